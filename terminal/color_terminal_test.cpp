@@ -1,0 +1,173 @@
+#include "terminal/color_terminal.hpp"
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/standard_output.hpp"
+#include "terminal/terminfo_reader.hpp"
+
+namespace suite {
+namespace {
+
+// What `action` wrote to standard output, read through a pipe that stands
+// in for descriptor 1 while it runs.
+std::string output_of(const std::function<void()>& action) {
+  std::fflush(stdout);
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return "pipe failed";
+  const int saved = dup(STDOUT_FILENO);
+  dup2(pipe_ends[1], STDOUT_FILENO);
+  close(pipe_ends[1]);
+  action();
+  EXPECT_TRUE(standard_output().flush());
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::string out;
+  char chunk[512];
+  for (ssize_t count; (count = read(pipe_ends[0], chunk, sizeof chunk)) > 0;)
+    out.append(chunk, static_cast<std::size_t>(count));
+  close(pipe_ends[0]);
+  return out;
+}
+
+// A setaf that shows the colour it was given.
+constexpr std::string_view kSetaf = "<%p1%d>";
+
+ColorTerminal terminal_with(std::optional<std::uint32_t> colors,
+                            std::vector<NamedString> strings) {
+  std::vector<NamedNumber> numbers;
+  if (colors) numbers.push_back({"colors", *colors});
+  return ColorTerminal(describe_terminal("test", numbers, strings));
+}
+
+TEST(ColorTerminal, CountsColoursOnlyWithBothColourSequences) {
+  struct Case {
+    std::optional<std::uint32_t> colors;
+    std::vector<NamedString> strings;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {8, {{"setaf", kSetaf}, {"setab", "x"}}, 8},
+      {0x1000000, {{"setaf", kSetaf}, {"setab", "x"}}, 0x1000000},
+      {8, {{"setaf", kSetaf}}, 0},
+      {8, {{"setab", "x"}}, 0},
+      {std::nullopt, {{"setaf", kSetaf}, {"setab", "x"}}, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(terminal_with(c.colors, c.strings).color_count(), c.expected)
+        << c.colors.value_or(0) << " " << c.strings.size();
+}
+
+TEST(ColorTerminal, SetsTheForegroundColourItHasOrItsBaseColour) {
+  struct Case {
+    std::uint32_t colors;
+    std::uint32_t colour;
+    std::string_view out;  // empty: nothing written, and false returned
+  };
+  const Case cases[] = {
+      {8, 2, "<2>"},    {8, 7, "<7>"},     {8, 8, "<0>"},    {8, 10, "<2>"},
+      {8, 15, "<7>"},   {8, 16, ""},       {16, 10, "<10>"}, {16, 15, "<15>"},
+      {256, 200, "<200>"}, {0, 2, ""},     {0, 10, ""},      {2, 9, "<1>"},  {1, 9, ""},
+      // Colours that the count allows are passed as 32-bit numbers.
+      {0xFFFFFFFF, 0x80000000, "<-2147483648>"},
+  };
+  for (const Case& c : cases) {
+    ColorTerminal terminal = terminal_with(c.colors, {{"setaf", kSetaf}, {"setab", "x"}});
+    IoResult<bool> result = false;
+    EXPECT_EQ(output_of([&] { result = terminal.set_foreground_color(c.colour); }), c.out)
+        << c.colors << " " << c.colour;
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, !c.out.empty()) << c.colors << " " << c.colour;
+  }
+}
+
+TEST(ColorTerminal, ResetsWithTheFirstOfSgr0SgrAndOp) {
+  struct Case {
+    std::vector<NamedString> strings;
+    std::string_view out;  // empty: nothing written, and false returned
+  };
+  const Case cases[] = {
+      {{{"op", "op"}, {"sgr", "sgr"}, {"sgr0", "sgr0"}}, "sgr0"},
+      {{{"op", "op"}, {"sgr", "sgr%p1%d%p9%d"}}, "sgr00"},
+      {{{"op", "op"}}, "op"},
+      {{{"setaf", kSetaf}}, ""},
+      // A reset needs no colours; its delay request goes out as it is.
+      {{{"sgr0", "\x1b[m$<2>"}}, "\x1b[m$<2>"},
+  };
+  for (const Case& c : cases) {
+    ColorTerminal terminal = terminal_with(std::nullopt, c.strings);
+    IoResult<bool> result = false;
+    EXPECT_EQ(output_of([&] { result = terminal.reset_attributes(); }), c.out);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, !c.out.empty()) << c.out;
+  }
+}
+
+TEST(ColorTerminal, ACapabilityThatCannotBeExpandedIsInvalidData) {
+  ColorTerminal terminal =
+      terminal_with(8, {{"setaf", "\x1b[3%dm"}, {"setab", "x"}, {"sgr0", "%p1%z"}});
+  IoResult<bool> colour = true;
+  IoResult<bool> reset = true;
+  EXPECT_EQ(output_of([&] {
+              colour = terminal.set_foreground_color(2);
+              reset = terminal.reset_attributes();
+            }),
+            "");
+  ASSERT_FALSE(colour);
+  EXPECT_EQ(colour.error().kind(), ErrorKind::InvalidData);
+  EXPECT_EQ(colour.error().detailed(), R"(Custom { kind: InvalidData, error: "stack is empty" })");
+  ASSERT_FALSE(reset);
+  EXPECT_EQ(reset.error().detailed(),
+            R"(Custom { kind: InvalidData, error: "unrecognized format option z" })");
+}
+
+TEST(ColorTerminal, StaticVariablesLastAsLongAsTheTerminal) {
+  ColorTerminal terminal = terminal_with(8, {{"setaf", "%gA%d%p1%PA"}, {"setab", "x"}});
+  EXPECT_EQ(output_of([&] {
+              EXPECT_TRUE(terminal.set_foreground_color(3));
+              EXPECT_TRUE(terminal.set_foreground_color(5));
+            }),
+            "03");
+}
+
+TEST(ColorTerminal, WritesTextUnchanged) {
+  ColorTerminal terminal = terminal_with(std::nullopt, {});
+  const std::string_view text("a\x1b[m%p1%d\0b\n", 12);
+  EXPECT_EQ(output_of([&] {
+              EXPECT_TRUE(terminal.write(text));
+              EXPECT_TRUE(terminal.flush());
+            }),
+            text);
+}
+
+TEST(ColorTerminal, DrivesCompiledDescriptionsOfBothForms) {
+  struct Case {
+    const char* path;
+    std::uint32_t color_count;
+    std::string_view green_ok_reset;
+  };
+  const Case cases[] = {
+      {"testdata/c/colour8", 8, "\x1b[32mok\x1b[0m$<2>"},
+      {"testdata/c/colour256", 256, "\x1b[38;5;2mok\x1b(B\x1b[m"},
+      {"testdata/m/monochrome", 0, "ok\x1b[m"},
+  };
+  for (const Case& c : cases) {
+    auto description = read_terminfo_file(c.path);
+    ASSERT_TRUE(description) << c.path;
+    ColorTerminal terminal(std::move(*description));
+    EXPECT_EQ(terminal.color_count(), c.color_count) << c.path;
+    EXPECT_EQ(output_of([&] {
+                EXPECT_TRUE(terminal.set_foreground_color(2));
+                EXPECT_TRUE(terminal.write("ok"));
+                EXPECT_TRUE(terminal.reset_attributes());
+              }),
+              c.green_ok_reset)
+        << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace suite
