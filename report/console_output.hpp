@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "platform/io_error.hpp"
 #include "platform/standard_output.hpp"
+#include "terminal/color_terminal.hpp"
 
 namespace suite {
 
@@ -18,16 +20,24 @@ class ConsoleOutput {
   // Plain standard output, locked for the output's whole life, as a listing
   // holds it.
   static ConsoleOutput plain_locked();
+  // Standard output through `terminal`, which locks it for each write.
+  static ConsoleOutput terminal(ColorTerminal terminal);
 
   // Writes all of `text`.
   IoResult<> write(std::string_view text);
   // Writes out whatever is buffered.
   IoResult<> flush();
+  // The colour terminal, when the output goes through one.
+  ColorTerminal* color_terminal() { return std::get_if<ColorTerminal>(&target_); }
 
  private:
-  explicit ConsoleOutput(std::optional<StreamLock> held) : held_(std::move(held)) {}
+  // Plain output, holding the lock when it is held for the output's life.
+  using Plain = std::optional<StreamLock>;
 
-  std::optional<StreamLock> held_;
+  explicit ConsoleOutput(std::variant<Plain, ColorTerminal> target)
+      : target_(std::move(target)) {}
+
+  std::variant<Plain, ColorTerminal> target_;
 };
 
 }  // namespace suite

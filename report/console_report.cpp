@@ -26,9 +26,14 @@ IoResult<> ConsoleReportWriter::write_piece(std::string_view text) {
 }
 
 IoResult<> ConsoleReportWriter::write_status_word(std::string_view word,
-                                                  std::uint32_t /*colour*/) {
-  (void)color_enabled_;
-  return write_piece(word);
+                                                  std::uint32_t colour) {
+  ColorTerminal* terminal = output_.color_terminal();
+  if (terminal == nullptr || !color_enabled_) return write_piece(word);
+  // Either sequence may be empty; the reset goes out even without a colour.
+  SUITE_TRY(terminal->set_foreground_color(colour));
+  SUITE_TRY(terminal->write(word));
+  SUITE_TRY(terminal->reset_attributes());
+  return terminal->flush();
 }
 
 IoResult<> ConsoleReportWriter::case_listed(const TestCase& test_case) {

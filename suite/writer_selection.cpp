@@ -1,11 +1,13 @@
 #include "suite/writer_selection.hpp"
 
+#include <optional>
 #include <unistd.h>
 
 #include "command_line/environment_settings.hpp"
 #include "report/console_report.hpp"
 #include "report/json_report_writer.hpp"
 #include "report/junit_report_writer.hpp"
+#include "terminal/color_terminal.hpp"
 
 namespace suite {
 
@@ -22,7 +24,11 @@ bool color_enabled(const RunOptions& options) {
 }
 
 std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
-  ConsoleOutput output = ConsoleOutput::plain_locked();
+  // The description is looked up for every format, though a listing never
+  // colours; without one, the plain output holds the lock for the listing.
+  std::optional<ColorTerminal> terminal = open_color_terminal();
+  ConsoleOutput output = terminal ? ConsoleOutput::terminal(std::move(*terminal))
+                                  : ConsoleOutput::plain_locked();
   switch (options.report_format) {
     case ReportFormat::terse:
       return std::make_unique<TerseReportWriter>(std::move(output), false, false);
@@ -36,7 +42,9 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
 }
 
 std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options) {
-  ConsoleOutput output = ConsoleOutput::plain();
+  std::optional<ColorTerminal> terminal = open_color_terminal();
+  ConsoleOutput output =
+      terminal ? ConsoleOutput::terminal(std::move(*terminal)) : ConsoleOutput::plain();
   // The thread count would shape case lines and the execution loop; without
   // cases it matters only in that a malformed variable fails the run now.
   if (!options.thread_count) (void)default_thread_count();
