@@ -94,6 +94,10 @@ Outcome run(const Invocation& invocation) {
   std::vector<std::string> environment_texts;
   for (const auto& [name, value] : invocation.environment)
     environment_texts.push_back(name + "=" + value);
+#ifdef __SANITIZE_ADDRESS__
+  // The leak check at exit cannot run under a tracing wrapper such as strace.
+  if (!invocation.wrapper.empty()) environment_texts.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
   std::vector<char*> envp;
   for (std::string& text : environment_texts) envp.push_back(text.data());
   envp.push_back(nullptr);
