@@ -1,0 +1,195 @@
+// The status word's colour as a user of the executable sees it: which
+// terminal descriptions are found, when colour applies, and what a
+// description that cannot be used does.
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/suite_process.hpp"
+
+namespace suite::testing {
+namespace {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// The compiled fixtures of terminal/testdata/colours.src.
+const std::string kFixtures = SUITE_SOURCE_DIR "/terminal/testdata";
+
+const std::string kHeader = "\nrunning 0 tests\n\ntest result: ";
+const std::string kCounts =
+    ". 0 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.00s\n\n";
+
+// The run report with the status word written as `word`.
+std::string run_report(const std::string& word) { return kHeader + word + kCounts; }
+
+const std::string kPlain = run_report("ok");
+// colour8's setaf with 2, then its sgr0, delay request included.
+const std::string kColour8 = run_report("\x1b[32mok\x1b[0m$<2>");
+
+Environment fixture_terminal(const std::string& term) {
+  return {{"TERM", term}, {"TERMINFO", kFixtures}};
+}
+
+Outcome run_with(std::vector<std::string> arguments, Environment environment,
+                 OutputTarget output = OutputTarget::pipe) {
+  Invocation invocation;
+  invocation.arguments = std::move(arguments);
+  invocation.environment = std::move(environment);
+  invocation.environment.emplace_back("SUITE_BOOTSTRAP", "1");
+  invocation.output = output;
+  return run(invocation);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// A terminfo directory holding `bytes` as the description of colour8.
+class DescriptionDirectory {
+ public:
+  explicit DescriptionDirectory(const std::string& bytes) : path_(::mkdtemp(pattern_)) {
+    ::mkdir((path_ + "/c").c_str(), 0700);
+    std::ofstream(path_ + "/c/colour8", std::ios::binary) << bytes;
+  }
+  ~DescriptionDirectory() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  DescriptionDirectory(const DescriptionDirectory&) = delete;
+  DescriptionDirectory& operator=(const DescriptionDirectory&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  char pattern_[32] = "/tmp/suite-terminfo.XXXXXX";
+  std::string path_;
+};
+
+TEST(TerminalColour, ColoursTheStatusWordWhereColourApplies) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    Environment environment;
+    OutputTarget output;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"always, into a pipe", {"--color", "always"}, fixture_terminal("colour8"),
+       OutputTarget::pipe, kColour8},
+      {"always, terse", {"--color", "always", "-q"}, fixture_terminal("colour8"),
+       OutputTarget::pipe, kColour8},
+      {"auto on a terminal", {}, fixture_terminal("colour8"), OutputTarget::terminal, kColour8},
+      {"32-bit numbers", {"--color", "always"}, fixture_terminal("colour256"),
+       OutputTarget::pipe, run_report("\x1b[38;5;2mok\x1b(B\x1b[m")},
+      {"no colours: only the reset", {"--color", "always"}, fixture_terminal("monochrome"),
+       OutputTarget::pipe, run_report("ok\x1b[m")},
+      {"mintty without a description", {"--color", "always"},
+       {{"TERM", "no-such-terminal"}, {"TERMINFO_DIRS", kFixtures}, {"MSYSCON", "mintty.exe"}},
+       OutputTarget::pipe, run_report("\x1b[32mok\x1b[0m")},
+      {"TERMINFO_DIRS instead of TERMINFO", {"--color", "always"},
+       {{"TERM", "colour8"}, {"TERMINFO_DIRS", "/nonexistent:" + kFixtures}},
+       OutputTarget::pipe, kColour8},
+      {"auto into a pipe", {}, fixture_terminal("colour8"), OutputTarget::pipe, kPlain},
+      {"auto with --no-capture", {"--no-capture"}, fixture_terminal("colour8"),
+       OutputTarget::terminal, kPlain},
+      {"auto with the no-capture variable", {}, [] {
+         Environment environment = fixture_terminal("colour8");
+         environment.emplace_back("SUITE_NOCAPTURE", "1");
+         return environment;
+       }(),
+       OutputTarget::terminal, kPlain},
+      {"never", {"--color", "never"}, fixture_terminal("colour8"), OutputTarget::terminal,
+       kPlain},
+      {"TERM unset", {"--color", "always"},
+       {{"TERMINFO", kFixtures}, {"MSYSCON", "mintty.exe"}}, OutputTarget::terminal, kPlain},
+      {"no description", {"--color", "always"}, fixture_terminal("no-such-terminal"),
+       OutputTarget::terminal, kPlain},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run_with(c.arguments, c.environment, c.output);
+    EXPECT_EQ(outcome.out, c.out) << c.what;
+    EXPECT_EQ(outcome.err, "") << c.what;
+    EXPECT_EQ(outcome.exit_status, 0) << c.what;
+  }
+}
+
+TEST(TerminalColour, ColourGoesIntoAFileToo) {
+  const std::string path = ::testing::TempDir() + "/suite-colour.out";
+  Invocation invocation;
+  invocation.arguments = {"--color", "always"};
+  invocation.environment = fixture_terminal("colour8");
+  invocation.output = OutputTarget::file;
+  invocation.output_path = path;
+  const Outcome outcome = run(invocation);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(read_file(path), kColour8);
+  std::remove(path.c_str());
+}
+
+TEST(TerminalColour, AMalformedFirstDescriptionLeavesThePlainReport) {
+  const std::string colour8 = read_file(kFixtures + "/c/colour8");
+  ASSERT_FALSE(colour8.empty());
+  const std::string malformed[] = {
+      colour8.substr(0, colour8.size() - 1),  // the string table cut short
+      colour8.substr(0, 12),                  // the header only
+      std::string(colour8).replace(2, 2, std::string(2, '\0')),  // an empty names section
+      std::string(colour8).replace(0, 2, "\x1b\x01"),  // another magic number
+  };
+  for (const std::string& bytes : malformed) {
+    const DescriptionDirectory directory(bytes);
+    // The good description further along the search is not tried.
+    const Outcome outcome =
+        run_with({"--color", "always"},
+                 {{"TERM", "colour8"}, {"TERMINFO_DIRS", directory.path() + ":" + kFixtures}});
+    EXPECT_EQ(outcome.out, kPlain) << bytes.size();
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exit_status, 0);
+  }
+}
+
+TEST(TerminalColour, ACapabilityThatCannotBeExpandedEndsTheRun) {
+  for (const std::string format : {"pretty", "terse"}) {
+    const Outcome outcome =
+        run_with({"--color", "always", "--format", format}, fixture_terminal("broken-setaf"));
+    // The status word is not written when its colour fails.
+    EXPECT_EQ(outcome.out, kHeader) << format;
+    EXPECT_EQ(outcome.err,
+              "error: io error when listing tests: Custom { kind: InvalidData, error: \"stack "
+              "is empty\" }\n");
+    EXPECT_EQ(outcome.exit_status, 101);
+  }
+  // Without colour the broken capability is never expanded.
+  const Outcome plain = run_with({"--color", "never"}, fixture_terminal("broken-setaf"));
+  EXPECT_EQ(plain.out, kPlain);
+  EXPECT_EQ(plain.exit_status, 0);
+}
+
+TEST(TerminalColour, ListingsAndMachineReportsNeverColour) {
+  const std::vector<std::string> command_lines[] = {
+      {"--list"},
+      {"--list", "-q"},
+      {"-Zunstable-options", "--format", "json"},
+      {"-Zunstable-options", "--format", "json", "--list"},
+      {"-Zunstable-options", "--format", "junit"},
+      {"-Zunstable-options", "--format", "junit", "--list"},
+  };
+  for (const OutputTarget output : {OutputTarget::pipe, OutputTarget::terminal})
+    for (std::vector<std::string> arguments : command_lines) {
+      arguments.insert(arguments.end(), {"--color", "always"});
+      for (const std::string term : {"colour8", "broken-setaf"}) {
+        const Outcome outcome = run_with(arguments, fixture_terminal(term), output);
+        EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos)
+            << ::testing::PrintToString(arguments);
+        EXPECT_EQ(outcome.out.empty(), arguments[1] == "-q")
+            << ::testing::PrintToString(arguments);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.exit_status, 0);
+      }
+    }
+}
+
+}  // namespace
+}  // namespace suite::testing
