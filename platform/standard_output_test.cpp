@@ -97,5 +97,40 @@ TEST_F(LineBufferedOutputTest, ALineLeftBehindByAFailedFlushGoesOutBeforeMoreTex
   EXPECT_EQ(output.buffered(), "c");
 }
 
+TEST_F(LineBufferedOutputTest, WriteAllCountsTheBytesThatWentOutBeforeAFailure) {
+  descriptor.replies = {3, -EINTR, 2, 0};
+  std::size_t written = 0;
+  const IoResult<> zero = write_all(99, "abcdefgh", &scripted_write, written);
+  ASSERT_FALSE(zero);
+  EXPECT_EQ(zero.error().kind(), ErrorKind::WriteZero);
+  EXPECT_EQ(written, 5u);
+
+  descriptor.replies = {1, -EPIPE};
+  const IoResult<> broken = write_all(99, "xyz", &scripted_write, written);
+  ASSERT_FALSE(broken);
+  EXPECT_EQ(broken.error().kind(), ErrorKind::BrokenPipe);
+  EXPECT_EQ(written, 1u);
+  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{"abc", "de", "x"}));
+}
+
+TEST_F(LineBufferedOutputTest, EmptyTextMakesNoSystemCall) {
+  descriptor.replies = {0};  // a call would fail with WriteZero
+  std::size_t written = 1;
+  ASSERT_TRUE(write_all(99, "", &scripted_write, written));
+  EXPECT_EQ(written, 0u);
+  ASSERT_TRUE(output.write(""));
+  ASSERT_TRUE(output.flush());
+  EXPECT_EQ(descriptor.replies.size(), 1u);
+}
+
+TEST_F(LineBufferedOutputTest, TextWrittenAroundTheBufferRepeatsPartialWritesToo) {
+  const std::string big(2 * LineBufferedOutput::kCapacity, 'y');
+  descriptor.replies = {-EINTR, 1000, -EINTR, 1};
+  ASSERT_TRUE(output.write(big + "\n"));
+  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{big.substr(0, 1000), "y",
+                                                        big.substr(1001) + "\n"}));
+  EXPECT_EQ(output.buffered(), "");
+}
+
 }  // namespace
 }  // namespace suite
