@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <nss.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,13 @@ TerminfoVariables read_terminfo_variables() {
 }
 
 std::optional<std::string> password_database_home() {
+#ifdef SUITE_STATIC_EXECUTABLE
+  // A statically linked C library can safely use only the services built
+  // into it: loading another service module (as the name service
+  // configuration may ask for users not in /etc/passwd) crashes the process.
+  // So the static executable reads the password database from its files.
+  if (::__nss_configure_lookup("passwd", "files") != 0) return std::nullopt;
+#endif
   const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::string buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024, '\0');
   for (;;) {
