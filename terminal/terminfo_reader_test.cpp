@@ -232,7 +232,7 @@ TEST(TerminfoReader, AcceptsOrRejectsVariations) {
                       i.string_count = 5; },
        false},
       {"extended part after the table",
-       [](Image& i) { i.trailer = "\x01\x00\xff\xff garbage"; }, true},
+       [](Image& i) { i.trailer = std::string("\x01\x00\xff\xff garbage", 13); }, true},
   };
   for (const Case& c : cases) {
     Image image;
