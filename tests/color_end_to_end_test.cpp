@@ -44,13 +44,6 @@ Outcome run_with(std::vector<std::string> arguments, Environment environment,
   return run(invocation);
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 // A terminfo directory holding `bytes` as the description of colour8.
 class DescriptionDirectory {
  public:
@@ -125,7 +118,7 @@ TEST(TerminalColour, ColourGoesIntoAFileToo) {
   invocation.output_path = path;
   const Outcome outcome = run(invocation);
   EXPECT_EQ(outcome.exit_status, 0);
-  EXPECT_EQ(read_file(path), kColour8);
+  EXPECT_EQ(with_zero_elapsed_time(read_file(path)), kColour8);
   std::remove(path.c_str());
 }
 

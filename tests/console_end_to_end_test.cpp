@@ -27,13 +27,6 @@ Outcome run_with(std::vector<std::string> arguments,
   return run(invocation);
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 TEST(ConsoleReport, RunsReportZeroCasesWhateverTheSelectionOptions) {
   const std::vector<std::vector<std::string>> command_lines = {
       {},
@@ -113,7 +106,7 @@ TEST(ConsoleReport, ListingsWriteTheCountLineOrNothing) {
 std::vector<std::string> traced_writes(const std::string& trace) {
   static const std::regex write_call(R"re(write\(1, "(.*)", [0-9]+\) += [0-9]+)re");
   std::vector<std::string> writes;
-  std::istringstream lines(read_file(trace));
+  std::istringstream lines(with_zero_elapsed_time(read_file(trace)));
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
     if (std::regex_match(line, match, write_call)) writes.push_back(match[1]);

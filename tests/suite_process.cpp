@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -134,7 +137,20 @@ Outcome run(const Invocation& invocation) {
     if (errno != EINTR) fail("waitpid");
   }
   outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = with_zero_elapsed_time(std::move(outcome.out));
   return outcome;
+}
+
+std::string with_zero_elapsed_time(std::string text) {
+  static const std::regex elapsed(R"(finished in [0-9]+\.[0-9][0-9]s)");
+  return std::regex_replace(text, elapsed, "finished in 0.00s");
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
 }
 
 }  // namespace suite::testing

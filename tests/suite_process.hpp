@@ -32,7 +32,9 @@ struct Invocation {
 
 // What the child wrote and how it ended.
 struct Outcome {
-  std::string out;  // standard output, when the test could read it
+  // Standard output, when the test could read it, with the summary's
+  // elapsed time written as 0.00s (see with_zero_elapsed_time).
+  std::string out;
   std::string err;  // standard error
   int exit_status = -1;  // the exit status, or -1 when a signal ended it
 };
@@ -42,5 +44,14 @@ std::string executable_path();
 
 // Runs `invocation` to its end.
 Outcome run(const Invocation& invocation);
+
+// `text` with every "finished in {seconds}s" of a run summary written as
+// "finished in 0.00s". A run of no cases takes microseconds, but a loaded
+// machine or a sanitizer can stretch that past five milliseconds, and the
+// tests are about the bytes, not the machine's speed.
+std::string with_zero_elapsed_time(std::string text);
+
+// The whole content of the file at `path`.
+std::string read_file(const std::string& path);
 
 }  // namespace suite::testing
