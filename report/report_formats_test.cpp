@@ -2,12 +2,10 @@
 // a run with failures, would reach: the executable's own empty table never
 // shows them.
 
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include "platform/standard_output.hpp"
+#include "platform/standard_output_capture.hpp"
 #include "report/json_report_writer.hpp"
 #include "report/junit_report_writer.hpp"
 
@@ -18,25 +16,7 @@ namespace {
 // for descriptor 1 while it runs; `succeeded` tells whether it returned
 // success.
 std::string output_of(const std::function<bool()>& event, bool& succeeded) {
-  std::fflush(stdout);
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return "pipe failed";
-  const int saved = dup(STDOUT_FILENO);
-  dup2(pipe_ends[1], STDOUT_FILENO);
-  close(pipe_ends[1]);
-  succeeded = event();
-  // The writers leave text without a line feed in the buffer.
-  succeeded = standard_output().flush().has_value() && succeeded;
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-
-  std::string out;
-  char chunk[512];
-  for (ssize_t count; (count = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
-    out.append(chunk, static_cast<std::size_t>(count));
-  }
-  close(pipe_ends[0]);
-  return out;
+  return standard_output_of([&] { succeeded = event(); });
 }
 
 TEST(JsonReportWriter, ListedCaseNamesAreJsonStrings) {

@@ -1,37 +1,14 @@
 #include "terminal/color_terminal.hpp"
 
-#include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/standard_output.hpp"
+#include "platform/standard_output_capture.hpp"
 #include "terminal/terminfo_reader.hpp"
 
 namespace suite {
 namespace {
-
-// What `action` wrote to standard output, read through a pipe that stands
-// in for descriptor 1 while it runs.
-std::string output_of(const std::function<void()>& action) {
-  std::fflush(stdout);
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return "pipe failed";
-  const int saved = dup(STDOUT_FILENO);
-  dup2(pipe_ends[1], STDOUT_FILENO);
-  close(pipe_ends[1]);
-  action();
-  EXPECT_TRUE(standard_output().flush());
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::string out;
-  char chunk[512];
-  for (ssize_t count; (count = read(pipe_ends[0], chunk, sizeof chunk)) > 0;)
-    out.append(chunk, static_cast<std::size_t>(count));
-  close(pipe_ends[0]);
-  return out;
-}
 
 // A setaf that shows the colour it was given.
 constexpr std::string_view kSetaf = "<%p1%d>";
@@ -77,7 +54,7 @@ TEST(ColorTerminal, SetsTheForegroundColourItHasOrItsBaseColour) {
   for (const Case& c : cases) {
     ColorTerminal terminal = terminal_with(c.colors, {{"setaf", kSetaf}, {"setab", "x"}});
     IoResult<bool> result = false;
-    EXPECT_EQ(output_of([&] { result = terminal.set_foreground_color(c.colour); }), c.out)
+    EXPECT_EQ(standard_output_of([&] { result = terminal.set_foreground_color(c.colour); }), c.out)
         << c.colors << " " << c.colour;
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, !c.out.empty()) << c.colors << " " << c.colour;
@@ -100,7 +77,7 @@ TEST(ColorTerminal, ResetsWithTheFirstOfSgr0SgrAndOp) {
   for (const Case& c : cases) {
     ColorTerminal terminal = terminal_with(std::nullopt, c.strings);
     IoResult<bool> result = false;
-    EXPECT_EQ(output_of([&] { result = terminal.reset_attributes(); }), c.out);
+    EXPECT_EQ(standard_output_of([&] { result = terminal.reset_attributes(); }), c.out);
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, !c.out.empty()) << c.out;
   }
@@ -111,7 +88,7 @@ TEST(ColorTerminal, ACapabilityThatCannotBeExpandedIsInvalidData) {
       terminal_with(8, {{"setaf", "\x1b[3%dm"}, {"setab", "x"}, {"sgr0", "%p1%z"}});
   IoResult<bool> colour = true;
   IoResult<bool> reset = true;
-  EXPECT_EQ(output_of([&] {
+  EXPECT_EQ(standard_output_of([&] {
               colour = terminal.set_foreground_color(2);
               reset = terminal.reset_attributes();
             }),
@@ -126,7 +103,7 @@ TEST(ColorTerminal, ACapabilityThatCannotBeExpandedIsInvalidData) {
 
 TEST(ColorTerminal, StaticVariablesLastAsLongAsTheTerminal) {
   ColorTerminal terminal = terminal_with(8, {{"setaf", "%gA%d%p1%PA"}, {"setab", "x"}});
-  EXPECT_EQ(output_of([&] {
+  EXPECT_EQ(standard_output_of([&] {
               EXPECT_TRUE(terminal.set_foreground_color(3));
               EXPECT_TRUE(terminal.set_foreground_color(5));
             }),
@@ -136,7 +113,7 @@ TEST(ColorTerminal, StaticVariablesLastAsLongAsTheTerminal) {
 TEST(ColorTerminal, WritesTextUnchanged) {
   ColorTerminal terminal = terminal_with(std::nullopt, {});
   const std::string_view text("a\x1b[m%p1%d\0b\n", 12);
-  EXPECT_EQ(output_of([&] {
+  EXPECT_EQ(standard_output_of([&] {
               EXPECT_TRUE(terminal.write(text));
               EXPECT_TRUE(terminal.flush());
             }),
@@ -159,7 +136,7 @@ TEST(ColorTerminal, DrivesCompiledDescriptionsOfBothForms) {
     ASSERT_TRUE(description) << c.path;
     ColorTerminal terminal(std::move(*description));
     EXPECT_EQ(terminal.color_count(), c.color_count) << c.path;
-    EXPECT_EQ(output_of([&] {
+    EXPECT_EQ(standard_output_of([&] {
                 EXPECT_TRUE(terminal.set_foreground_color(2));
                 EXPECT_TRUE(terminal.write("ok"));
                 EXPECT_TRUE(terminal.reset_attributes());
