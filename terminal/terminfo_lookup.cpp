@@ -142,10 +142,14 @@ std::optional<std::string> find_terminfo_file(std::string_view term,
 std::optional<TerminalDescription> look_up_terminal_description(
     const TerminfoVariables& variables, HomeSource user_home) {
   if (!variables.term) return std::nullopt;
-  const std::vector<std::string> directories = terminfo_directories(variables, user_home);
-  // The first file found decides: when it is malformed, no other is tried.
-  if (const auto path = find_terminfo_file(*variables.term, directories))
-    if (auto description = read_terminfo_file(path->c_str())) return description;
+  // An empty TERM names no file, so the directories (and the password
+  // database behind them) need not be consulted.
+  if (!variables.term->empty()) {
+    const std::vector<std::string> directories = terminfo_directories(variables, user_home);
+    // The first file found decides: when it is malformed, no other is tried.
+    if (const auto path = find_terminfo_file(*variables.term, directories))
+      if (auto description = read_terminfo_file(path->c_str())) return description;
+  }
   if (variables.msyscon == "mintty.exe") return builtin_cygwin_description();
   return std::nullopt;
 }

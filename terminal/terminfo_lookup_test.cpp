@@ -162,6 +162,8 @@ TEST(TerminfoLookup, ReadsTheFileFoundOrFallsBackForMintty) {
       {"MSYSCON must match exactly",
        {.term = "nowhere", .terminfo_dirs = good, .msyscon = "mintty"}, std::nullopt},
       {"TERM empty", {.term = "", .terminfo_dirs = good}, std::nullopt},
+      // Nothing to look for, so not even the home directory is asked for.
+      {"TERM empty, no HOME", {.term = ""}, std::nullopt},
       {"TERM empty, mintty", {.term = "", .terminfo_dirs = good, .msyscon = "mintty.exe"},
        "cygwin"},
       // A malformed first find ends the search.
