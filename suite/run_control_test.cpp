@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <unistd.h>
+
+#include "platform/test_files.hpp"
 
 namespace suite {
 namespace {
@@ -52,13 +53,6 @@ constexpr TestCase kFixture[] = {
 };
 
 using Events = std::vector<std::string>;
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 TEST(ListSuite, ListsTheSelectedCasesAndCountsThem) {
   RecordingWriter writer;

@@ -1,13 +1,12 @@
 #include "terminal/terminfo_lookup.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "platform/test_files.hpp"
 
 namespace suite {
 namespace {
@@ -58,33 +57,6 @@ TEST(TerminfoLookup, SearchesTheDirectoriesTheVariablesName) {
     EXPECT_EQ(terminfo_directories(c.variables, c.user_home), c.expected) << c.what;
 }
 
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() : path_(::mkdtemp(pattern_)) {}
-  ~TemporaryDirectory() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  // The path of `name` inside, after making its parent directories.
-  std::string path(const std::string& name) const {
-    const std::string full = path_ + "/" + name;
-    for (std::size_t slash = path_.size() + 1; (slash = full.find('/', slash)) != std::string::npos;
-         ++slash)
-      ::mkdir(full.substr(0, slash).c_str(), 0700);
-    return full;
-  }
-  // Creates the file `name` holding `bytes` and gives its path.
-  std::string file(const std::string& name, const std::string& bytes = "") const {
-    const std::string full = path(name);
-    std::ofstream(full, std::ios::binary) << bytes;
-    return full;
-  }
-
- private:
-  char pattern_[32] = "/tmp/terminfo_lookup.XXXXXX";
-  std::string path_;
-};
-
 TEST(TerminfoLookup, FindsTheFirstCandidateThatExists) {
   TemporaryDirectory root;
   const std::string letter = root.path("letter");
@@ -127,19 +99,12 @@ TEST(TerminfoLookup, FindsTheFirstCandidateThatExists) {
     EXPECT_EQ(find_terminfo_file(c.term, c.directories), c.expected) << c.term;
 }
 
-std::string file_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 TEST(TerminfoLookup, ReadsTheFileFoundOrFallsBackForMintty) {
   TemporaryDirectory root;
   const std::string good = root.path("good");
   const std::string bad = root.path("bad");
   const std::string empty = root.path("empty");
-  const std::string colour8 = file_bytes("testdata/c/colour8");
+  const std::string colour8 = read_file("testdata/c/colour8");
   ASSERT_FALSE(colour8.empty());
   root.file("good/c/colour8", colour8);
   root.file("bad/63/colour8", colour8.substr(0, colour8.size() - 1));

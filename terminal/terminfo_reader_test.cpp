@@ -1,7 +1,6 @@
 #include "terminal/terminfo_reader.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -12,15 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_files.hpp"
+
 namespace suite {
 namespace {
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 // Each line of the fixture's source holds one capability: "name," for a
 // boolean, "name#value," for a number and "name=value," for a string whose
@@ -29,7 +23,7 @@ TEST(TerminfoReader, ReadsEveryStandardCapabilityAtItsPosition) {
   const auto description =
       read_terminfo_file("testdata/a/all-capabilities");
   ASSERT_TRUE(description);
-  std::istringstream source(file_bytes("testdata/all-capabilities.src"));
+  std::istringstream source(read_file("testdata/all-capabilities.src"));
   std::set<std::string> seen;
   for (std::string line; std::getline(source, line);) {
     if (!line.starts_with('\t')) continue;
@@ -255,7 +249,7 @@ TEST(TerminfoReader, AbsentNumberMarkerDependsOnTheWidth) {
 // Every prefix and every single-byte change of a valid file decodes or is
 // rejected without reading outside the bytes (checked under sanitizers).
 TEST(TerminfoReader, SurvivesTruncationAndCorruption) {
-  const std::string valid = file_bytes("testdata/e/extended");
+  const std::string valid = read_file("testdata/e/extended");
   ASSERT_TRUE(parse_terminfo(valid));
   // Header, names, booleans (80 is even: no pad byte), 14 numbers, 360
   // string offsets and the string table; extended capabilities follow.
@@ -272,22 +266,11 @@ TEST(TerminfoReader, SurvivesTruncationAndCorruption) {
     }
 }
 
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() : path_(::mkdtemp(pattern_)) {}
-  ~TemporaryDirectory() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string path(const char* name) const { return path_ + "/" + name; }
-
- private:
-  char pattern_[32] = "/tmp/terminfo_reader.XXXXXX";
-  std::string path_;
-};
-
 TEST(TerminfoReader, RefusesWhatIsNotASmallRegularFile) {
   TemporaryDirectory directory;
   const std::string big = directory.path("big");
   const std::string fifo = directory.path("fifo");
-  std::string content = file_bytes("testdata/w/wide");
+  std::string content = read_file("testdata/w/wide");
   content.resize(kMaxTerminfoFileSize + 1);
   std::ofstream(big, std::ios::binary) << content;
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

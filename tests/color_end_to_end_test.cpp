@@ -2,13 +2,11 @@
 // terminal descriptions are found, when colour applies, and what a
 // description that cannot be used does.
 
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/test_files.hpp"
 #include "tests/suite_process.hpp"
 
 namespace suite::testing {
@@ -43,23 +41,6 @@ Outcome run_with(std::vector<std::string> arguments, Environment environment,
   invocation.output = output;
   return run(invocation);
 }
-
-// A terminfo directory holding `bytes` as the description of colour8.
-class DescriptionDirectory {
- public:
-  explicit DescriptionDirectory(const std::string& bytes) : path_(::mkdtemp(pattern_)) {
-    ::mkdir((path_ + "/c").c_str(), 0700);
-    std::ofstream(path_ + "/c/colour8", std::ios::binary) << bytes;
-  }
-  ~DescriptionDirectory() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  DescriptionDirectory(const DescriptionDirectory&) = delete;
-  DescriptionDirectory& operator=(const DescriptionDirectory&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  char pattern_[32] = "/tmp/suite-terminfo.XXXXXX";
-  std::string path_;
-};
 
 TEST(TerminalColour, ColoursTheStatusWordWhereColourApplies) {
   struct Case {
@@ -132,11 +113,13 @@ TEST(TerminalColour, AMalformedFirstDescriptionLeavesThePlainReport) {
       std::string(colour8).replace(0, 2, "\x1b\x01"),  // another magic number
   };
   for (const std::string& bytes : malformed) {
-    const DescriptionDirectory directory(bytes);
+    // A terminfo directory holding `bytes` as the description of colour8.
+    const TemporaryDirectory directory;
+    directory.file("c/colour8", bytes);
     // The good description further along the search is not tried.
     const Outcome outcome =
         run_with({"--color", "always"},
-                 {{"TERM", "colour8"}, {"TERMINFO_DIRS", directory.path() + ":" + kFixtures}});
+                 {{"TERM", "colour8"}, {"TERMINFO_DIRS", directory.path("") + ":" + kFixtures}});
     EXPECT_EQ(outcome.out, kPlain) << bytes.size();
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exit_status, 0);

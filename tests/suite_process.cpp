@@ -3,11 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -144,13 +142,6 @@ Outcome run(const Invocation& invocation) {
 std::string with_zero_elapsed_time(std::string text) {
   static const std::regex elapsed(R"(finished in [0-9]+\.[0-9][0-9]s)");
   return std::regex_replace(text, elapsed, "finished in 0.00s");
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
 }
 
 }  // namespace suite::testing

@@ -51,7 +51,4 @@ Outcome run(const Invocation& invocation);
 // tests are about the bytes, not the machine's speed.
 std::string with_zero_elapsed_time(std::string text);
 
-// The whole content of the file at `path`.
-std::string read_file(const std::string& path);
-
 }  // namespace suite::testing
