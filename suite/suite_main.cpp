@@ -67,7 +67,6 @@ void run(const RunOptions& options, SuiteTable table) {
 
 void suite_main(SuiteTable table, std::span<const char* const> arguments) {
   const std::vector<std::string_view> texts = arguments_as_text(arguments);
-  const std::vector<TestCase> cases(table.begin(), table.end());
 
   CommandLineOutcome outcome = read_command_line(texts);
   if (std::holds_alternative<UsageShown>(outcome)) return;
@@ -75,9 +74,9 @@ void suite_main(SuiteTable table, std::span<const char* const> arguments) {
 
   const RunOptions& options = std::get<Accepted>(outcome).options;
   if (options.list_only)
-    list(options, cases);
+    list(options, table);
   else
-    run(options, cases);
+    run(options, table);
 }
 
 }  // namespace suite

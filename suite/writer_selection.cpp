@@ -11,6 +11,19 @@
 
 namespace suite {
 
+namespace {
+
+// The output of a listing or run: through the terminal when its description
+// is found (for every format, though a listing never colours), else plain
+// standard output, which a listing holds locked throughout.
+ConsoleOutput open_console_output(bool hold_lock) {
+  std::optional<ColorTerminal> terminal = open_color_terminal();
+  if (terminal) return ConsoleOutput::terminal(std::move(*terminal));
+  return hold_lock ? ConsoleOutput::plain_locked() : ConsoleOutput::plain();
+}
+
+}  // namespace
+
 bool color_enabled(const RunOptions& options) {
   switch (options.color_mode) {
     case ColorMode::always:
@@ -24,11 +37,7 @@ bool color_enabled(const RunOptions& options) {
 }
 
 std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
-  // The description is looked up for every format, though a listing never
-  // colours; without one, the plain output holds the lock for the listing.
-  std::optional<ColorTerminal> terminal = open_color_terminal();
-  ConsoleOutput output = terminal ? ConsoleOutput::terminal(std::move(*terminal))
-                                  : ConsoleOutput::plain_locked();
+  ConsoleOutput output = open_console_output(/*hold_lock=*/true);
   switch (options.report_format) {
     case ReportFormat::terse:
       return std::make_unique<TerseReportWriter>(std::move(output), false, false);
@@ -42,9 +51,7 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
 }
 
 std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options) {
-  std::optional<ColorTerminal> terminal = open_color_terminal();
-  ConsoleOutput output =
-      terminal ? ConsoleOutput::terminal(std::move(*terminal)) : ConsoleOutput::plain();
+  ConsoleOutput output = open_console_output(/*hold_lock=*/false);
   // The thread count would shape case lines and the execution loop; without
   // cases it matters only in that a malformed variable fails the run now.
   if (!options.thread_count) (void)default_thread_count();
