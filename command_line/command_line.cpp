@@ -75,8 +75,10 @@ class Interpreter {
         if (split_.given(id)) return Rejected{nightly_only("flag", option_spec(id).long_name)};
     }
 
-    if (split_.given(report_time) || split_.given(ensure_time))
+    if (split_.given(report_time) || split_.given(ensure_time)) {
       options_.time_limits = time_limits_from_environment(split_.given(ensure_time));
+      options_.time_limits->show_times = split_.given(report_time);
+    }
 
     if (split_.given(shuffle) && !gate_open)
       return Rejected{nightly_only("flag", "shuffle")};

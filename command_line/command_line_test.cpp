@@ -127,7 +127,7 @@ TEST_F(CommandLineTest, AcceptedOptionsSetTheirFields) {
          o.order_seed = 7;
        }},
       {{"-Zunstable-options", "--report-time"}, {kBootstrap}, [](RunOptions& o) {
-         o.time_limits = TimeLimits{false, band(50, 100), band(500, 1000), band(500, 1000)};
+         o.time_limits = TimeLimits{false, band(50, 100), band(500, 1000), band(500, 1000), true};
        }},
       {{"-Zunstable-options", "--ensure-time"},
        {kBootstrap, {"SUITE_TIME_UNIT", "100,100"}, {"SUITE_TIME_DOC", "1,123456"}},

@@ -29,10 +29,11 @@ struct TimeBand {
 
 // The duration bands of --report-time and --ensure-time.
 struct TimeLimits {
-  bool fail_on_excess = false;
+  bool fail_on_excess = false;  // --ensure-time: a case over its band fails
   TimeBand unit_band;
   TimeBand integration_band;
   TimeBand doc_band;
+  bool show_times = false;  // --report-time: reports show each case's time
   friend bool operator==(const TimeLimits&, const TimeLimits&) = default;
 };
 

@@ -57,8 +57,14 @@ IoResult<> ConsoleReportWriter::run_start(std::size_t case_count,
   return write_piece(header);
 }
 
+IoResult<> ConsoleReportWriter::case_start(const TestCase&) { return {}; }
+
+IoResult<> ConsoleReportWriter::case_timeout(const TestCase&) { return {}; }
+
+IoResult<> ConsoleReportWriter::case_result(const CaseResult&) { return {}; }
+
 IoResult<bool> ConsoleReportWriter::run_finish(const RunTally& tally) {
-  if (show_output_) {
+  if (settings_.show_output) {
     // The names and output of passed cases would stand between the two
     // headers; a run without cases has none.
     SUITE_TRY(write_piece("\nsuccesses:\n"));

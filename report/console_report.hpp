@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "report/console_output.hpp"
-#include "suite/report_writer.hpp"
+#include "report/report_writer.hpp"
 
 namespace suite {
 
@@ -14,19 +14,20 @@ namespace suite {
 // standard output at once.
 class ConsoleReportWriter : public ReportWriter {
  public:
-  // A writer on `output`; `color_enabled` permits colouring the status word,
-  // `show_output` adds the block of passed cases' output to the summary.
-  // Case lines would also need the name width, the thread count and the
-  // time limits; a table without cases never writes one.
-  ConsoleReportWriter(ConsoleOutput output, bool color_enabled, bool show_output)
+  // A writer on `output`; `color_enabled` permits colouring status words
+  // and times.
+  ConsoleReportWriter(ConsoleOutput output, bool color_enabled, CaseReportSettings settings)
       : output_(std::move(output)),
         color_enabled_(color_enabled),
-        show_output_(show_output) {}
+        settings_(std::move(settings)) {}
 
   IoResult<> listing_start() override { return {}; }
   IoResult<> case_listed(const TestCase& test_case) override;
   IoResult<> run_start(std::size_t case_count,
                        std::optional<std::uint64_t> shuffle_seed) override;
+  IoResult<> case_start(const TestCase& test_case) override;
+  IoResult<> case_timeout(const TestCase& test_case) override;
+  IoResult<> case_result(const CaseResult& result) override;
   IoResult<bool> run_finish(const RunTally& tally) override;
 
  protected:
@@ -39,7 +40,7 @@ class ConsoleReportWriter : public ReportWriter {
 
   ConsoleOutput output_;
   bool color_enabled_;
-  bool show_output_;
+  CaseReportSettings settings_;
 };
 
 // The verbose console report, and the console listing with its count line.

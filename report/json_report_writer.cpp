@@ -80,6 +80,12 @@ IoResult<> JsonReportWriter::run_start(std::size_t case_count,
   return output_.write(line);
 }
 
+IoResult<> JsonReportWriter::case_start(const TestCase&) { return {}; }
+
+IoResult<> JsonReportWriter::case_timeout(const TestCase&) { return {}; }
+
+IoResult<> JsonReportWriter::case_result(const CaseResult&) { return {}; }
+
 IoResult<bool> JsonReportWriter::run_finish(const RunTally& tally) {
   const bool success = tally.success();
   std::string line;

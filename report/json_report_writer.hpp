@@ -3,7 +3,7 @@
 // for programs that read the stream line by line.
 
 #include "report/console_output.hpp"
-#include "suite/report_writer.hpp"
+#include "report/report_writer.hpp"
 
 namespace suite {
 
@@ -14,17 +14,22 @@ namespace suite {
 class JsonReportWriter final : public ReportWriter {
  public:
   // A writer on `output`.
-  explicit JsonReportWriter(ConsoleOutput output) : output_(std::move(output)) {}
+  JsonReportWriter(ConsoleOutput output, CaseReportSettings settings)
+      : output_(std::move(output)), settings_(std::move(settings)) {}
 
   IoResult<> listing_start() override;
   IoResult<> case_listed(const TestCase& test_case) override;
   IoResult<> listing_finish(const ListingCounts& counts) override;
   IoResult<> run_start(std::size_t case_count,
                        std::optional<std::uint64_t> shuffle_seed) override;
+  IoResult<> case_start(const TestCase& test_case) override;
+  IoResult<> case_timeout(const TestCase& test_case) override;
+  IoResult<> case_result(const CaseResult& result) override;
   IoResult<bool> run_finish(const RunTally& tally) override;
 
  private:
   ConsoleOutput output_;
+  CaseReportSettings settings_;
 };
 
 }  // namespace suite

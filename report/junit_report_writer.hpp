@@ -3,7 +3,7 @@
 // build and integration tools.
 
 #include "report/console_output.hpp"
-#include "suite/report_writer.hpp"
+#include "report/report_writer.hpp"
 
 namespace suite {
 
@@ -15,7 +15,10 @@ namespace suite {
 class JunitReportWriter final : public ReportWriter {
  public:
   // A writer on `output`.
-  explicit JunitReportWriter(ConsoleOutput output) : output_(std::move(output)) {}
+  // A writer on `output`; cases whose names have no "::" take the base
+  // name of `program_name` (the executable's path) as their class.
+  JunitReportWriter(ConsoleOutput output, std::string_view program_name)
+      : output_(std::move(output)), program_name_(program_name) {}
 
   // A `junit` listing is the pretty listing, written by the pretty writer,
   // so the listing events never reach this writer.
@@ -25,10 +28,14 @@ class JunitReportWriter final : public ReportWriter {
 
   IoResult<> run_start(std::size_t case_count,
                        std::optional<std::uint64_t> shuffle_seed) override;
+  IoResult<> case_start(const TestCase&) override { return {}; }
+  IoResult<> case_timeout(const TestCase&) override { return {}; }
+  IoResult<> case_result(const CaseResult&) override { return {}; }
   IoResult<bool> run_finish(const RunTally& tally) override;
 
  private:
   ConsoleOutput output_;
+  std::string_view program_name_;
 };
 
 }  // namespace suite

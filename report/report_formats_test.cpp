@@ -35,7 +35,7 @@ TEST(JsonReportWriter, ListedCaseNamesAreJsonStrings) {
        R"({ "type": "test", "event": "discovered", "name": "caf)" "\xc3\xa9" R"(" })" "\n"},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain());
+    JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
     bool succeeded = false;
     const std::string out =
         output_of([&] { return writer.case_listed(c.listed).has_value(); }, succeeded);
@@ -45,7 +45,7 @@ TEST(JsonReportWriter, ListedCaseNamesAreJsonStrings) {
 }
 
 TEST(JsonReportWriter, CountsAndOutcomeFollowTheEvents) {
-  JsonReportWriter writer(ConsoleOutput::plain());
+  JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
   bool succeeded = false;
   EXPECT_EQ(output_of([&] {
               return writer.listing_finish({.tests = 2, .benchmarks = 1, .ignored = 1})
@@ -71,7 +71,7 @@ TEST(JsonReportWriter, CountsAndOutcomeFollowTheEvents) {
 }
 
 TEST(JunitReportWriter, TheSuiteTagCountsTheTallyAndListingsWriteNothing) {
-  JunitReportWriter writer(ConsoleOutput::plain());
+  JunitReportWriter writer(ConsoleOutput::plain(), "suite");
   bool succeeded = false;
   bool run_succeeded = true;
   EXPECT_EQ(output_of([&] {

@@ -66,8 +66,8 @@ TEST(CaseSelection, TheEmptyTableSelectsNothingWhateverTheOptions) {
   RunOptions options;
   options.ignored_mode = IgnoredMode::only;
   options.name_filters = {""};
-  EXPECT_TRUE(select_cases(kSuiteTable, options).empty());
-  EXPECT_TRUE(select_cases(kSuiteTable, RunOptions{}).empty());
+  EXPECT_TRUE(select_cases(SuiteTable{}, options).empty());
+  EXPECT_TRUE(select_cases(SuiteTable{}, RunOptions{}).empty());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   // A reader that went away is then an error of the write, not a signal
   // that kills the process.
   std::signal(SIGPIPE, SIG_IGN);
-  suite::suite_main(suite::kSuiteTable,
+  suite::suite_main(suite::SuiteTable{},
                     std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
   suite::exit_process(0);
 }

@@ -5,7 +5,7 @@
 #include "command_line/run_options.hpp"
 #include "platform/clock.hpp"
 #include "platform/io_error.hpp"
-#include "suite/report_writer.hpp"
+#include "report/report_writer.hpp"
 #include "suite/suite_table.hpp"
 
 namespace suite {

@@ -31,6 +31,15 @@ class RecordingWriter final : public ReportWriter {
     return record("run-start " + std::to_string(count) +
                   (seed ? " seed " + std::to_string(*seed) : ""));
   }
+  IoResult<> case_start(const TestCase& c) override {
+    return record("case-start " + std::string(c.name));
+  }
+  IoResult<> case_timeout(const TestCase& c) override {
+    return record("case-timeout " + std::string(c.name));
+  }
+  IoResult<> case_result(const CaseResult& result) override {
+    return record("case-result " + std::string(result.test_case.name));
+  }
   IoResult<bool> run_finish(const RunTally& tally) override {
     finished_tally = tally;
     SUITE_TRY(record("run-finish"));
@@ -74,7 +83,7 @@ TEST(ListSuite, TheEmptyTableListsNothingAndTheLogFileIsEmptied) {
   RunOptions options;
   options.log_path = path;
   RecordingWriter writer;
-  ASSERT_TRUE(list_suite(options, kSuiteTable, writer));
+  ASSERT_TRUE(list_suite(options, SuiteTable{}, writer));
   EXPECT_EQ(writer.events, (Events{"listing-start", "listing-finish 0 0 0"}));
   EXPECT_EQ(read_file(path), "");
 
@@ -88,13 +97,13 @@ TEST(ListSuite, ALogFileThatCannotBeCreatedStopsBeforeAnyEvent) {
   RunOptions options;
   options.log_path = "/nonexistent-directory/suite.log";
   RecordingWriter writer;
-  const IoResult<> result = list_suite(options, kSuiteTable, writer);
+  const IoResult<> result = list_suite(options, SuiteTable{}, writer);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind(), ErrorKind::NotFound);
   EXPECT_TRUE(writer.events.empty());
 
   RecordingWriter run_writer;
-  const IoResult<bool> run = run_suite(options, kSuiteTable, run_writer);
+  const IoResult<bool> run = run_suite(options, SuiteTable{}, run_writer);
   ASSERT_FALSE(run);
   EXPECT_EQ(run.error().os_number(), ENOENT);
   EXPECT_TRUE(run_writer.events.empty());
@@ -109,7 +118,7 @@ TEST(ListSuite, AWriterErrorStopsTheListingAtOnce) {
 
 TEST(RunSuite, TheEmptyTableRunsNothingAndSucceeds) {
   RecordingWriter writer;
-  const IoResult<bool> result = run_suite(RunOptions{}, kSuiteTable, writer);
+  const IoResult<bool> result = run_suite(RunOptions{}, SuiteTable{}, writer);
   ASSERT_TRUE(result);
   EXPECT_TRUE(*result);
   EXPECT_EQ(writer.events, (Events{"run-start 0", "run-finish"}));
@@ -136,20 +145,20 @@ TEST(RunSuite, RunStartCarriesTheShuffleSeed) {
   RunOptions options;
   options.order_seed = UINT64_MAX;
   RecordingWriter given;
-  ASSERT_TRUE(run_suite(options, kSuiteTable, given, fixed_clock));
+  ASSERT_TRUE(run_suite(options, SuiteTable{}, given, fixed_clock));
   EXPECT_EQ(given.events.front(), "run-start 0 seed 18446744073709551615");
 
   RunOptions shuffled;
   shuffled.shuffle_order = true;
   RecordingWriter drawn;
-  ASSERT_TRUE(run_suite(shuffled, kSuiteTable, drawn, fixed_clock));
+  ASSERT_TRUE(run_suite(shuffled, SuiteTable{}, drawn, fixed_clock));
   EXPECT_EQ(drawn.events.front(), "run-start 0 seed 1000000000042");
 }
 
 TEST(RunSuite, AFailedRunStartEndsTheRunWithoutRunFinish) {
   RecordingWriter writer;
   writer.fail_at = "run-start";
-  const IoResult<bool> result = run_suite(RunOptions{}, kSuiteTable, writer);
+  const IoResult<bool> result = run_suite(RunOptions{}, SuiteTable{}, writer);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind(), ErrorKind::BrokenPipe);
   EXPECT_EQ(writer.events, (Events{"run-start 0"}));

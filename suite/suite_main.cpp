@@ -1,5 +1,6 @@
 #include "suite/suite_main.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,12 @@ std::vector<std::string_view> arguments_as_text(std::span<const char* const> arg
   exit_process(kFailureStatus);
 }
 
+std::size_t longest_name_length(SuiteTable table) {
+  std::size_t longest = 0;
+  for (const TestCase& test_case : table) longest = std::max(longest, test_case.name.size());
+  return longest;
+}
+
 [[noreturn]] void exit_with_io_error(const IoError& error) {
   exit_with_error("io error when listing tests: " + error.detailed());
 }
@@ -52,10 +59,11 @@ void list(const RunOptions& options, SuiteTable table) {
     exit_with_io_error(listed.error());
 }
 
-void run(const RunOptions& options, SuiteTable table) {
+void run(const RunOptions& options, SuiteTable table, std::string_view program_name) {
   if (!options.no_capture) install_capture_hooks();
   IoResult<bool> success = [&] {
-    const std::unique_ptr<ReportWriter> writer = make_run_writer(options);
+    const std::unique_ptr<ReportWriter> writer =
+        make_run_writer(options, program_name, longest_name_length(table));
     return run_suite(options, table, *writer);
   }();
   remove_fatal_error_hook();
@@ -76,7 +84,7 @@ void suite_main(SuiteTable table, std::span<const char* const> arguments) {
   if (options.list_only)
     list(options, table);
   else
-    run(options, table);
+    run(options, table, texts.empty() ? std::string_view() : texts.front());
 }
 
 }  // namespace suite

@@ -40,34 +40,39 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
   ConsoleOutput output = open_console_output(/*hold_lock=*/true);
   switch (options.report_format) {
     case ReportFormat::terse:
-      return std::make_unique<TerseReportWriter>(std::move(output), false, false);
+      return std::make_unique<TerseReportWriter>(std::move(output), false,
+                                                 CaseReportSettings{});
     case ReportFormat::json:
-      return std::make_unique<JsonReportWriter>(std::move(output));
+      return std::make_unique<JsonReportWriter>(std::move(output), CaseReportSettings{});
     case ReportFormat::pretty:
     case ReportFormat::junit:
       break;
   }
-  return std::make_unique<PrettyReportWriter>(std::move(output), false, false);
+  return std::make_unique<PrettyReportWriter>(std::move(output), false, CaseReportSettings{});
 }
 
-std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options) {
+std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
+                                              std::string_view program_name,
+                                              std::size_t name_width) {
   ConsoleOutput output = open_console_output(/*hold_lock=*/false);
-  // The thread count would shape case lines and the execution loop; without
-  // cases it matters only in that a malformed variable fails the run now.
-  if (!options.thread_count) (void)default_thread_count();
+  const std::uint64_t thread_count =
+      options.thread_count ? *options.thread_count : default_thread_count();
+  const CaseReportSettings settings{.show_output = options.show_output,
+                                    .time_limits = options.time_limits,
+                                    .name_width = name_width,
+                                    .multithreaded = thread_count >= 2};
   const bool color = color_enabled(options);
   switch (options.report_format) {
     case ReportFormat::terse:
-      return std::make_unique<TerseReportWriter>(std::move(output), color,
-                                                 options.show_output);
+      return std::make_unique<TerseReportWriter>(std::move(output), color, settings);
     case ReportFormat::json:
-      return std::make_unique<JsonReportWriter>(std::move(output));
+      return std::make_unique<JsonReportWriter>(std::move(output), settings);
     case ReportFormat::junit:
-      return std::make_unique<JunitReportWriter>(std::move(output));
+      return std::make_unique<JunitReportWriter>(std::move(output), program_name);
     case ReportFormat::pretty:
       break;
   }
-  return std::make_unique<PrettyReportWriter>(std::move(output), color, options.show_output);
+  return std::make_unique<PrettyReportWriter>(std::move(output), color, settings);
 }
 
 }  // namespace suite

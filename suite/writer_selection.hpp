@@ -1,10 +1,12 @@
 #pragma once
 // Choosing the report writer of a listing or a run.
 
+#include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "command_line/run_options.hpp"
-#include "suite/report_writer.hpp"
+#include "report/report_writer.hpp"
 
 namespace suite {
 
@@ -16,7 +18,11 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options);
 // describes one, with the colour that `options` and standard output allow.
 // Takes the thread count after the terminal unless `options` gives it, so a
 // malformed thread-count variable is fatal here, before any output.
-std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options);
+// `program_name` is the executable's path as it was started; `name_width`
+// the length of the table's longest case name.
+std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
+                                              std::string_view program_name,
+                                              std::size_t name_width);
 
 // Whether a run's console report may use colour.
 bool color_enabled(const RunOptions& options);
