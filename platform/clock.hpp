@@ -1,6 +1,7 @@
 #pragma once
 // The monotonic and wall clocks, and the durations read from them.
 
+#include <compare>
 #include <cstdint>
 #include <ctime>
 
@@ -16,7 +17,7 @@ struct Duration {
     return static_cast<double>(seconds) +
            static_cast<double>(nanoseconds) / 1e9;
   }
-  friend bool operator==(const Duration&, const Duration&) = default;
+  friend auto operator<=>(const Duration&, const Duration&) = default;
 };
 
 // A reading of the monotonic clock.

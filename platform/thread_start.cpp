@@ -23,16 +23,11 @@ void add_thread_start_hook(ThreadStartHook hook) {
   hooks().push_back(hook);
 }
 
-std::thread start_thread(std::function<void()> work) {
-  std::vector<std::function<void()>> inherited;
-  {
-    const std::lock_guard held(hooks_mutex());
-    for (const ThreadStartHook hook : hooks()) inherited.push_back(hook());
-  }
-  return std::thread([inherited = std::move(inherited), work = std::move(work)] {
-    for (const auto& part : inherited) part();
-    work();
-  });
+std::vector<std::function<void()>> collect_thread_start_parts() {
+  std::vector<std::function<void()>> parts;
+  const std::lock_guard held(hooks_mutex());
+  for (const ThreadStartHook hook : hooks()) parts.push_back(hook());
+  return parts;
 }
 
 }  // namespace suite

@@ -2,7 +2,7 @@
 // Starting threads with what the starting thread hands down to them.
 
 #include <functional>
-#include <thread>
+#include <vector>
 
 namespace suite {
 
@@ -13,7 +13,8 @@ using ThreadStartHook = std::function<void()> (*)();
 // Registers `hook` for every thread started from now on; it stays registered.
 void add_thread_start_hook(ThreadStartHook hook);
 
-// Starts a thread that runs the registered hooks' parts, then `work`.
-std::thread start_thread(std::function<void()> work);
+// What the registered hooks hand down from the calling thread: the parts
+// that a thread it starts runs first.
+std::vector<std::function<void()>> collect_thread_start_parts();
 
 }  // namespace suite

@@ -1,6 +1,7 @@
 #include "platform/thread_start.hpp"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace suite {
 namespace {
@@ -14,7 +15,10 @@ TEST(ThreadStart, NewThreadsRunWhatTheHooksHandDown) {
   });
   inherited_value = 42;
   int seen = 0;
-  start_thread([&] { seen = inherited_value; }).join();
+  std::thread([&, parts = collect_thread_start_parts()] {
+    for (const auto& part : parts) part();
+    seen = inherited_value;
+  }).join();
   EXPECT_EQ(seen, 42);
 }
 

@@ -6,6 +6,7 @@
 
 namespace suite::detail {
 struct CaseDefinition;
+struct CaseSupport;
 }  // namespace suite::detail
 
 namespace suite {

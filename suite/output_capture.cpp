@@ -3,6 +3,7 @@
 #include "platform/fatal_error.hpp"
 #include "platform/standard_output.hpp"
 #include "platform/thread_start.hpp"
+#include "suite/running_case.hpp"
 
 namespace suite {
 namespace {
@@ -13,29 +14,28 @@ namespace {
 void write_capture_before_fatal_report(std::string_view) {
   pthread_mutex_lock(&standard_error_mutex());
   const StreamLock output_lock = standard_output().lock();
-  if (const std::shared_ptr<std::string>& capture = current_output_capture()) {
-    (void)standard_output().write(*capture);
+  if (const std::shared_ptr<RunningCase>& running = current_case()) {
+    (void)standard_output().write(running->output());
   }
   (void)standard_output().flush();
 }
 
-std::function<void()> inherit_capture() {
-  return [capture = current_output_capture()] { current_output_capture() = capture; };
+std::function<void()> inherit_running_case() {
+  return [running = current_case()] {
+    current_case() = running;
+    if (running) set_thread_report_name(running->test_case().name);
+  };
 }
 
 }  // namespace
 
-std::shared_ptr<std::string>& current_output_capture() {
-  thread_local std::shared_ptr<std::string> capture;
-  return capture;
-}
-
-void install_capture_hooks() {
-  set_fatal_error_hook(write_capture_before_fatal_report);
-  static const bool registered = (add_thread_start_hook(inherit_capture), true);
-  (void)registered;
-}
+void install_fatal_error_hook() { set_fatal_error_hook(write_capture_before_fatal_report); }
 
 void remove_fatal_error_hook() { set_fatal_error_hook(nullptr); }
+
+void register_thread_start_hook() {
+  static const bool registered = (add_thread_start_hook(inherit_running_case), true);
+  (void)registered;
+}
 
 }  // namespace suite

@@ -1,23 +1,20 @@
 #pragma once
-// Capturing what a case writes, and the hooks that keep the capture whole
-// while a run is in progress.
-
-#include <memory>
-#include <string>
+// The hooks that keep a case's captured output whole while a run is in
+// progress.
 
 namespace suite {
 
-// The output that the current thread's case has written so far, or null
-// when the thread's output is not captured.
-std::shared_ptr<std::string>& current_output_capture();
-
-// Puts the run's hooks in place: the fatal-error hook, which writes the
-// failing thread's captured output to standard output before the report,
-// and the thread-start hook, which hands a thread's capture to the threads
-// it starts. The thread-start hook is registered once and stays.
-void install_capture_hooks();
+// Puts the fatal-error hook in place, which writes the failing thread's
+// captured output to standard output before the report, so that a failure
+// that ends the process at once loses nothing of what its case wrote.
+void install_fatal_error_hook();
 
 // Takes the fatal-error hook away again; the default report stays.
 void remove_fatal_error_hook();
+
+// Registers, once for the life of the process, the thread-start hook: a
+// thread started through the framework works for the case of the thread
+// that starts it and shares its captured output.
+void register_thread_start_hook();
 
 }  // namespace suite

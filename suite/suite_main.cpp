@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "command_line/command_line.hpp"
-#include "platform/fatal_error.hpp"
 #include "platform/process_exit.hpp"
 #include "platform/standard_output.hpp"
-#include "platform/utf8.hpp"
 #include "suite/output_capture.hpp"
 #include "suite/run_control.hpp"
 #include "suite/writer_selection.hpp"
@@ -18,21 +15,6 @@ namespace suite {
 namespace {
 
 constexpr int kFailureStatus = 101;
-
-std::vector<std::string_view> arguments_as_text(std::span<const char* const> arguments) {
-  std::vector<std::string_view> texts;
-  texts.reserve(arguments.size());
-  for (const char* argument : arguments) {
-    const std::string_view text(argument);
-    if (!is_valid_utf8(text)) {
-      std::string message = "could not convert argument to text: ";
-      append_quoted(message, text);
-      fatal_error(message);
-    }
-    texts.push_back(text);
-  }
-  return texts;
-}
 
 // Writes "error: {message}" on standard error and ends the process.
 [[noreturn]] void exit_with_error(std::string_view message) {
@@ -59,8 +41,9 @@ void list(const RunOptions& options, SuiteTable table) {
     exit_with_io_error(listed.error());
 }
 
-void run(const RunOptions& options, SuiteTable table, std::string_view program_name) {
-  if (!options.no_capture) install_capture_hooks();
+int run(const RunOptions& options, SuiteTable table, std::string_view program_name) {
+  if (!options.no_capture) install_fatal_error_hook();
+  register_thread_start_hook();
   IoResult<bool> success = [&] {
     const std::unique_ptr<ReportWriter> writer =
         make_run_writer(options, program_name, longest_name_length(table));
@@ -68,23 +51,22 @@ void run(const RunOptions& options, SuiteTable table, std::string_view program_n
   }();
   remove_fatal_error_hook();
   if (!success) exit_with_io_error(success.error());
-  if (!*success) exit_process(kFailureStatus);
+  return *success ? 0 : kFailureStatus;
 }
 
 }  // namespace
 
-void suite_main(SuiteTable table, std::span<const char* const> arguments) {
-  const std::vector<std::string_view> texts = arguments_as_text(arguments);
-
-  CommandLineOutcome outcome = read_command_line(texts);
-  if (std::holds_alternative<UsageShown>(outcome)) return;
+int suite_main(SuiteTable table, std::span<const std::string_view> arguments) {
+  CommandLineOutcome outcome = read_command_line(arguments);
+  if (std::holds_alternative<UsageShown>(outcome)) return 0;
   if (const auto* rejected = std::get_if<Rejected>(&outcome)) exit_with_error(rejected->message);
 
   const RunOptions& options = std::get<Accepted>(outcome).options;
-  if (options.list_only)
+  if (options.list_only) {
     list(options, table);
-  else
-    run(options, table, texts.empty() ? std::string_view() : texts.front());
+    return 0;
+  }
+  return run(options, table, arguments.empty() ? std::string_view() : arguments.front());
 }
 
 }  // namespace suite

@@ -1,0 +1,71 @@
+// What the macros and functions of <suite/suite.hpp> call in a case.
+
+#include <exception>
+#include <functional>
+#include <suite/suite.hpp>
+#include <vector>
+
+#include "platform/fatal_error.hpp"
+#include "platform/thread_start.hpp"
+#include "suite/running_case.hpp"
+
+namespace suite::detail {
+namespace {
+
+using ThreadStartParts = std::vector<std::function<void()>>;
+
+}  // namespace
+
+void fail(std::string_view message, Position where) {
+  const SourcePosition position{where.file, where.line, where.column};
+  const std::shared_ptr<RunningCase>& running = current_case();
+  // Without a case, or when the case cannot unwind, the failure ends the
+  // process; its captured output goes first (the fatal-error hook).
+  if (!running || !running->unwinds()) fatal_error_at(message, position);
+  running->report_failure(message, position);
+  throw CaseFailure{};
+}
+
+void fail_comparison(Comparison comparison, const std::string& left, const std::string& right,
+                     Position where) {
+  std::string message = "assertion `left ";
+  message += comparison == Comparison::equal ? "==" : "!=";
+  message += " right` failed\n  left: ";
+  message += left;
+  message += "\n right: ";
+  message += right;
+  fail(message, where);
+}
+
+void fail_with_current_exception() noexcept {
+  const std::shared_ptr<RunningCase>& running = current_case();
+  if (!running) std::terminate();  // as an exception leaving any thread does
+  try {
+    throw;
+  } catch (const CaseFailure&) {
+    // Reported and recorded where it was raised.
+  } catch (...) {
+    report_uncaught_exception(*running);
+  }
+}
+
+ThreadInheritance ThreadInheritance::from_current_thread() {
+  return ThreadInheritance(new ThreadStartParts(collect_thread_start_parts()));
+}
+
+ThreadInheritance::~ThreadInheritance() { delete static_cast<ThreadStartParts*>(parts_); }
+
+void ThreadInheritance::adopt() const {
+  for (const std::function<void()>& part : *static_cast<const ThreadStartParts*>(parts_)) part();
+}
+
+}  // namespace suite::detail
+
+namespace suite {
+
+void Bencher::run_batches(void* closure, void (*batch)(void* closure, std::uint64_t iterations)) {
+  // A benchmark that runs as a test runs its closure once.
+  batch(closure, 1);
+}
+
+}  // namespace suite

@@ -1,0 +1,65 @@
+#pragma once
+// The case that a thread works for: the thread that runs it and the
+// threads that the case started.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/fatal_error.hpp"
+#include "report/test_case.hpp"
+
+namespace suite {
+
+// A case while it runs: its captured output and its first failure, shared
+// by every thread that works for it.
+class RunningCase {
+ public:
+  // `test_case` about to run; `captured` keeps what it writes.
+  RunningCase(const TestCase& test_case, bool captured)
+      : test_case_(test_case), captured_(captured) {}
+
+  // The case.
+  const TestCase& test_case() const { return test_case_; }
+  // Whether a failure can unwind its body back to the runner.
+  bool unwinds() const;
+  // Whether what the case writes is kept instead of passing through.
+  bool captured() const { return captured_; }
+
+  // Adds `bytes` to the captured output.
+  void write_output(std::string_view bytes);
+  // The captured output so far.
+  std::string output() const;
+  // Takes the captured output away.
+  std::string take_output();
+
+  // Writes the failure report for `message` at `where` (into the captured
+  // output, or on standard error without capture) and records the failure
+  // unless one is recorded already.
+  void report_failure(std::string_view message, const SourcePosition& where);
+  // The message of the first failure, if the case failed.
+  std::optional<std::string> failure() const;
+
+ private:
+  const TestCase test_case_;
+  const bool captured_;
+  mutable std::mutex mutex_;
+  std::string output_;
+  std::optional<std::string> failure_;
+};
+
+// Thrown to unwind a failed case's body back to the runner; the failure is
+// recorded in its RunningCase already.
+struct CaseFailure {};
+
+// The case the calling thread works for, or null.
+std::shared_ptr<RunningCase>& current_case();
+
+// Reports the exception being handled as an uncaught exception of the
+// calling thread's case, at the case's own position. Call from a catch
+// block, with a current case.
+void report_uncaught_exception(RunningCase& running);
+
+}  // namespace suite

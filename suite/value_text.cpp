@@ -1,0 +1,165 @@
+// How assertion messages show values.
+
+#include <charconv>
+#include <cstdint>
+#include <sstream>
+#include <suite/value_text.hpp>
+
+#include "platform/number_format.hpp"
+
+namespace suite::detail {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void append_hex(std::string& out, std::uint64_t value) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = kHexDigits[value & 0xf];
+    value >>= 4;
+  } while (value != 0);
+  while (count > 0) out += digits[--count];
+}
+
+// Appends an escape for the byte `byte` when it needs one inside a literal
+// quoted with `quote`; false when it stands for itself.
+bool append_escape(std::string& out, unsigned char byte, char quote) {
+  switch (byte) {
+    case '\\':
+      out += "\\\\";
+      return true;
+    case '\n':
+      out += "\\n";
+      return true;
+    case '\r':
+      out += "\\r";
+      return true;
+    case '\t':
+      out += "\\t";
+      return true;
+    case '\b':
+      out += "\\b";
+      return true;
+    case '\f':
+      out += "\\f";
+      return true;
+    default:
+      break;
+  }
+  if (byte == static_cast<unsigned char>(quote)) {
+    out += '\\';
+    out += quote;
+    return true;
+  }
+  if (byte < 0x20 || byte == 0x7f) {
+    out += "\\u00";
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xf];
+    return true;
+  }
+  return false;
+}
+
+template <typename Floating>
+void append_shortest_of(std::string& out, Floating value) {
+  char digits[64];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xc0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3f));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xe0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (code_point & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (code_point >> 18));
+    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (code_point & 0x3f));
+  }
+}
+
+}  // namespace
+
+void append_integer(std::string& out, long long value) {
+  if (value < 0) out += '-';
+  // The magnitude in unsigned arithmetic, so that the lowest value works.
+  const auto magnitude = static_cast<unsigned long long>(value);
+  append_decimal(out, value < 0 ? 0 - magnitude : magnitude);
+}
+
+void append_integer(std::string& out, unsigned long long value) { append_decimal(out, value); }
+
+void append_floating(std::string& out, float value) { append_shortest_of(out, value); }
+
+void append_floating(std::string& out, double value) { append_shortest_of(out, value); }
+
+void append_floating(std::string& out, long double value) { append_shortest_of(out, value); }
+
+void append_character(std::string& out, char value) {
+  const auto byte = static_cast<unsigned char>(value);
+  out += '\'';
+  if (byte >= 0x80) {
+    // A lone byte of a multi-byte character is no character of its own.
+    out += "\\x";
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xf];
+  } else if (!append_escape(out, byte, '\'')) {
+    out += value;
+  }
+  out += '\'';
+}
+
+void append_code_point(std::string& out, char32_t code_point) {
+  out += '\'';
+  if (code_point < 0x80) {
+    if (!append_escape(out, static_cast<unsigned char>(code_point), '\''))
+      out += static_cast<char>(code_point);
+  } else if (code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff)) {
+    out += "\\u{";
+    append_hex(out, code_point);
+    out += '}';
+  } else {
+    append_utf8(out, code_point);
+  }
+  out += '\'';
+}
+
+void append_quoted_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (!append_escape(out, static_cast<unsigned char>(c), '"')) out += c;
+  }
+  out += '"';
+}
+
+void append_pointer(std::string& out, const void* address) {
+  if (address == nullptr) {
+    out += "nullptr";
+    return;
+  }
+  out += "0x";
+  append_hex(out, reinterpret_cast<std::uintptr_t>(address));
+}
+
+void append_opaque(std::string& out, std::size_t size) {
+  out += '<';
+  append_decimal(out, size);
+  out += "-byte object>";
+}
+
+void append_streamed(std::string& out, const void* value,
+                     void (*insert)(std::ostream& stream, const void* value)) {
+  std::ostringstream stream;
+  insert(stream, value);
+  out += std::move(stream).str();
+}
+
+}  // namespace suite::detail
