@@ -2,6 +2,7 @@
 
 #include <suite/suite.hpp>
 
+#include "platform/escaped_text.hpp"
 #include "platform/fatal_error.hpp"
 #include "suite/case_support.hpp"
 #include "suite/running_case.hpp"
@@ -42,10 +43,11 @@ CaseResult judge_must_fail(CaseResult result, const std::optional<std::string>& 
   const std::string_view expected = result.test_case.definition->marks.expected_text;
   if (failure->find(expected) == std::string::npos) {
     result.outcome = CaseOutcome::failed;
-    result.message = "failure message did not contain the expected text\n  failure message: ";
-    detail::append_quoted_string(result.message, *failure);
-    result.message += "\n    expected text: ";
-    detail::append_quoted_string(result.message, expected);
+    result.message = "failure message did not contain the expected text\n  failure message: \"";
+    append_escaped(result.message, *failure);
+    result.message += "\"\n    expected text: \"";
+    append_escaped(result.message, expected);
+    result.message += '"';
   }
   return result;
 }

@@ -64,6 +64,7 @@ void append_case_name(std::string& out, std::string_view qualified_name,
 }
 
 CaseTable::CaseTable(std::span<const detail::CaseDefinition* const> definitions) {
+  if (definitions.empty()) return;
   // A name is never longer than its qualified name and identifier together.
   std::size_t capacity = 0;
   for (const detail::CaseDefinition* definition : definitions)

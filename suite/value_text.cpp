@@ -5,6 +5,7 @@
 #include <sstream>
 #include <suite/value_text.hpp>
 
+#include "platform/escaped_text.hpp"
 #include "platform/number_format.hpp"
 
 namespace suite::detail {
@@ -20,45 +21,6 @@ void append_hex(std::string& out, std::uint64_t value) {
     value >>= 4;
   } while (value != 0);
   while (count > 0) out += digits[--count];
-}
-
-// Appends an escape for the byte `byte` when it needs one inside a literal
-// quoted with `quote`; false when it stands for itself.
-bool append_escape(std::string& out, unsigned char byte, char quote) {
-  switch (byte) {
-    case '\\':
-      out += "\\\\";
-      return true;
-    case '\n':
-      out += "\\n";
-      return true;
-    case '\r':
-      out += "\\r";
-      return true;
-    case '\t':
-      out += "\\t";
-      return true;
-    case '\b':
-      out += "\\b";
-      return true;
-    case '\f':
-      out += "\\f";
-      return true;
-    default:
-      break;
-  }
-  if (byte == static_cast<unsigned char>(quote)) {
-    out += '\\';
-    out += quote;
-    return true;
-  }
-  if (byte < 0x20 || byte == 0x7f) {
-    out += "\\u00";
-    out += kHexDigits[byte >> 4];
-    out += kHexDigits[byte & 0xf];
-    return true;
-  }
-  return false;
 }
 
 template <typename Floating>
@@ -111,8 +73,8 @@ void append_character(std::string& out, char value) {
     out += "\\x";
     out += kHexDigits[byte >> 4];
     out += kHexDigits[byte & 0xf];
-  } else if (!append_escape(out, byte, '\'')) {
-    out += value;
+  } else {
+    append_escaped(out, std::string_view(&value, 1), '\'');
   }
   out += '\'';
 }
@@ -120,8 +82,8 @@ void append_character(std::string& out, char value) {
 void append_code_point(std::string& out, char32_t code_point) {
   out += '\'';
   if (code_point < 0x80) {
-    if (!append_escape(out, static_cast<unsigned char>(code_point), '\''))
-      out += static_cast<char>(code_point);
+    const char byte = static_cast<char>(code_point);
+    append_escaped(out, std::string_view(&byte, 1), '\'');
   } else if (code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff)) {
     out += "\\u{";
     append_hex(out, code_point);
@@ -134,9 +96,7 @@ void append_code_point(std::string& out, char32_t code_point) {
 
 void append_quoted_string(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
-    if (!append_escape(out, static_cast<unsigned char>(c), '"')) out += c;
-  }
+  append_escaped(out, text);
   out += '"';
 }
 
