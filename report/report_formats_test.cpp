@@ -198,5 +198,79 @@ TEST(JunitReportWriter, TheSuiteTagCountsTheTallyAndListingsWriteNothing) {
   EXPECT_FALSE(run_succeeded);
 }
 
+TEST(JunitReportWriter, WritesAnElementPerFinishedCaseInFinishingOrder) {
+  JunitReportWriter writer(ConsoleOutput::plain(), "/usr/local/bin/parser-tests");
+  const auto result = [](std::string_view name, CaseOutcome outcome,
+                         std::optional<Duration> time, std::string output = "",
+                         std::string message = "", std::string_view reason = "") {
+    return CaseResult{.test_case = {.name = name, .ignore_reason = reason},
+                      .outcome = outcome, .exec_time = time, .output = std::move(output),
+                      .message = std::move(message)};
+  };
+  RunTally tally{.total = 7, .passed = 1, .failed = 3, .ignored = 2, .measured = 1};
+  tally.results = {
+      result("parser::tokens::splits", CaseOutcome::passed, Duration{.nanoseconds = 250'000'000},
+             "not shown"),
+      result("top_level", CaseOutcome::failed, Duration{.seconds = 1}, "a & b\n"),
+      result("parser::must_fail", CaseOutcome::failed, std::nullopt, "",
+             "test did not fail as expected"),
+      result("parser::slow", CaseOutcome::time_limit_exceeded, Duration{.seconds = 3}),
+      result("net::fetch", CaseOutcome::ignored, std::nullopt, "", "", "needs <net>"),
+      result("net::later", CaseOutcome::ignored, Duration{.seconds = 1}),
+      result("parse_large", CaseOutcome::measured, Duration{.seconds = 2, .nanoseconds = 5}),
+  };
+  bool succeeded = false;
+  EXPECT_EQ(output_of([&] { return writer.run_finish(tally).has_value(); }, succeeded),
+            R"(<testsuites><testsuite name="test" package="test" id="0" errors="0" )"
+            R"(failures="3" tests="7" skipped="2" >)"
+            R"(<testcase classname="parser::tokens" name="splits" time="0.25"/>)"
+            R"(<testcase classname="parser-tests" name="top_level" time="1">)"
+            R"(<failure type="assert"/><system-out>a &amp; b&#10;</system-out></testcase>)"
+            R"(<testcase classname="parser" name="must_fail" time="0">)"
+            R"(<failure type="assert" message="test did not fail as expected"/></testcase>)"
+            R"(<testcase classname="parser" name="slow" time="3">)"
+            R"(<failure type="timeout"/></testcase>)"
+            R"(<testcase classname="net" name="fetch" time="0">)"
+            R"(<skipped message="needs &lt;net&gt;"/></testcase>)"
+            R"(<testcase classname="net" name="later" time="0"><skipped/></testcase>)"
+            R"(<testcase classname="parser-tests" name="parse_large" time="2.000000005"/>)"
+            R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
+  EXPECT_TRUE(succeeded);
+}
+
+TEST(JunitReportWriter, TextStaysOnOneLineAndHoldsOnlyXmlCharacters) {
+  struct Case {
+    std::string_view text;
+    std::string_view escaped;
+  };
+  const Case cases[] = {
+      {R"(&<>"')", "&amp;&lt;&gt;&quot;&apos;"},
+      {"a\nb\r\tc", "a&#10;b&#13;\tc"},
+      // Controls that XML forbids, and its two non-characters, become U+FFFD;
+      // DEL is allowed.
+      {"\x01\x1f\x7f", "\xef\xbf\xbd\xef\xbf\xbd\x7f"},
+      {"\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd\xef\xbf\xbc",
+       "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbc"},
+      {"caf\xc3\xa9 \xff\xc3", "caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  for (const Case& c : cases) {
+    JunitReportWriter writer(ConsoleOutput::plain(), "suite");
+    RunTally tally{.total = 1, .failed = 1};
+    tally.results = {{.test_case = {.name = "solo"}, .outcome = CaseOutcome::failed,
+                      .output = std::string(c.text), .message = std::string(c.text)}};
+    bool succeeded = false;
+    const std::string out =
+        output_of([&] { return writer.run_finish(tally).has_value(); }, succeeded);
+    EXPECT_TRUE(succeeded);
+    const std::string escaped(c.escaped);
+    EXPECT_NE(out.find(R"(<testcase classname="suite" name="solo" time="0">)"
+                       R"(<failure type="assert" message=")" + escaped +
+                       R"("/><system-out>)" + escaped + "</system-out></testcase>"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1);
+  }
+}
+
 }  // namespace
 }  // namespace suite
