@@ -43,6 +43,7 @@ class ConsoleReportWriter : public ReportWriter {
   // when times are shown, and the line feed.
   IoResult<> write_case_status(const CaseResult& result);
 
+  // What shapes the per-case text, for the two forms' own events.
   const CaseReportSettings& settings() const { return settings_; }
 
  private:
