@@ -1,14 +1,47 @@
 #include "report/console_report.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <ranges>
 #include <string>
+#include <tuple>
 
 #include "platform/number_format.hpp"
+#include "platform/utf8.hpp"
+#include "report/bench_text.hpp"
 
 namespace suite {
 namespace {
 
-constexpr std::uint32_t kGreen = 2;
 constexpr std::uint32_t kRed = 1;
+constexpr std::uint32_t kGreen = 2;
+constexpr std::uint32_t kYellow = 3;
+constexpr std::uint32_t kCyan = 6;
+
+// The terse report breaks its line after this many progress characters.
+constexpr std::size_t kProgressLineLength = 88;
+
+// How the console shows one outcome.
+struct OutcomeStyle {
+  std::string_view status;    // the status text of a case line
+  std::uint32_t colour;       // of the status text and the progress character
+  std::string_view progress;  // the terse report's character
+};
+
+// Indexed by CaseOutcome. A measured benchmark has no progress character:
+// the terse report writes its whole line, since its figures are the point.
+constexpr OutcomeStyle kOutcomeStyles[] = {
+    {"ok", kGreen, "."},
+    {"FAILED", kRed, "F"},
+    {"FAILED (time limit exceeded)", kRed, "F"},
+    {"ignored", kYellow, "i"},
+    {"bench", kCyan, ""},
+};
+static_assert(std::size(kOutcomeStyles) == static_cast<std::size_t>(CaseOutcome::measured) + 1);
+
+const OutcomeStyle& style_of(CaseOutcome outcome) {
+  return kOutcomeStyles[static_cast<std::size_t>(outcome)];
+}
 
 // "1 {word}", or "{count} {word}s" for any other count.
 void append_count(std::string& out, std::size_t count, std::string_view word) {
@@ -18,6 +51,19 @@ void append_count(std::string& out, std::size_t count, std::string_view word) {
   if (count != 1) out += 's';
 }
 
+// Whether `time` has reached `limit`.
+bool reaches(Duration time, Duration limit) {
+  return std::tie(time.seconds, time.nanoseconds) >= std::tie(limit.seconds, limit.nanoseconds);
+}
+
+// The results of `tally` that ended with `outcome`, in finishing order.
+std::vector<const CaseResult*> results_with(const RunTally& tally, CaseOutcome outcome) {
+  std::vector<const CaseResult*> results;
+  for (const CaseResult& result : tally.results)
+    if (result.outcome == outcome) results.push_back(&result);
+  return results;
+}
+
 }  // namespace
 
 IoResult<> ConsoleReportWriter::write_piece(std::string_view text) {
@@ -25,15 +71,94 @@ IoResult<> ConsoleReportWriter::write_piece(std::string_view text) {
   return output_.flush();
 }
 
-IoResult<> ConsoleReportWriter::write_status_word(std::string_view word,
-                                                  std::uint32_t colour) {
+IoResult<> ConsoleReportWriter::write_colored(std::string_view text, std::uint32_t colour) {
   ColorTerminal* terminal = output_.color_terminal();
-  if (terminal == nullptr || !color_enabled_) return write_piece(word);
+  if (terminal == nullptr || !color_enabled_) return write_piece(text);
   // Either sequence may be empty; the reset goes out even without a colour.
   SUITE_TRY(terminal->set_foreground_color(colour));
-  SUITE_TRY(terminal->write(word));
+  SUITE_TRY(terminal->write(text));
   SUITE_TRY(terminal->reset_attributes());
   return terminal->flush();
+}
+
+IoResult<> ConsoleReportWriter::write_case_name(const TestCase& test_case, bool padded) {
+  std::string text = "test ";
+  text += test_case.name;
+  if (padded && test_case.name.size() < settings_.name_width)
+    text.append(settings_.name_width - test_case.name.size(), ' ');
+  text += " ... ";
+  return write_piece(text);
+}
+
+IoResult<> ConsoleReportWriter::write_case_status(const CaseResult& result) {
+  const OutcomeStyle& style = style_of(result.outcome);
+  std::string status(style.status);
+  const std::string_view reason = result.test_case.ignore_reason;
+  if (result.outcome == CaseOutcome::ignored && !reason.empty()) {
+    status += ", ";
+    append_lossy_utf8(status, reason);
+  }
+  SUITE_TRY(write_colored(status, style.colour));
+
+  if (result.outcome == CaseOutcome::measured) {
+    std::string figures = ": ";
+    append_bench_text(figures, result.bench);
+    SUITE_TRY(write_piece(figures));
+  }
+  const std::optional<TimeLimits>& limits = settings_.time_limits;
+  if (limits && limits->show_times && result.exec_time) {
+    SUITE_TRY(write_case_time(result.test_case, *result.exec_time));
+  }
+  return write_piece("\n");
+}
+
+IoResult<> ConsoleReportWriter::write_case_time(const TestCase& test_case, Duration time) {
+  std::string text = " <";
+  append_fixed(text, time.as_seconds(), 3);
+  text += "s>";
+  const TimeBand& band = time_band_of(test_case, *settings_.time_limits);
+  if (reaches(time, band.critical_after)) return write_colored(text, kRed);
+  if (reaches(time, band.warn_after)) return write_colored(text, kYellow);
+  return write_piece(text);
+}
+
+IoResult<> ConsoleReportWriter::write_block(std::string_view title,
+                                            std::vector<const CaseResult*> cases) {
+  std::string header = "\n";
+  header += title;
+  header += ":\n";
+  SUITE_TRY(write_piece(header));
+
+  const auto has_text = [](const CaseResult* result) {
+    return !result->output.empty() || !result->message.empty();
+  };
+  if (std::ranges::any_of(cases, has_text)) {
+    SUITE_TRY(write_piece("\n"));
+    for (const CaseResult* result : cases | std::views::filter(has_text)) {
+      std::string text = "---- ";
+      text += result->test_case.name;
+      text += " stdout ----\n";
+      append_lossy_utf8(text, result->output);
+      SUITE_TRY(write_piece(text));
+      if (!result->message.empty()) {
+        std::string note = "note: ";
+        append_lossy_utf8(note, result->message);
+        note += '\n';
+        SUITE_TRY(write_piece(note));
+      }
+      SUITE_TRY(write_piece("\n"));
+    }
+  }
+
+  SUITE_TRY(write_piece(header));
+  std::ranges::sort(cases, {}, [](const CaseResult* result) { return result->test_case.name; });
+  for (const CaseResult* result : cases) {
+    std::string line = "    ";
+    line += result->test_case.name;
+    line += '\n';
+    SUITE_TRY(write_piece(line));
+  }
+  return {};
 }
 
 IoResult<> ConsoleReportWriter::case_listed(const TestCase& test_case) {
@@ -57,22 +182,28 @@ IoResult<> ConsoleReportWriter::run_start(std::size_t case_count,
   return write_piece(header);
 }
 
-IoResult<> ConsoleReportWriter::case_start(const TestCase&) { return {}; }
-
-IoResult<> ConsoleReportWriter::case_timeout(const TestCase&) { return {}; }
-
-IoResult<> ConsoleReportWriter::case_result(const CaseResult&) { return {}; }
+IoResult<> ConsoleReportWriter::case_timeout(const TestCase& test_case) {
+  std::string line = "test ";
+  line += test_case.name;
+  line += " has been running for over 60 seconds\n";
+  return write_piece(line);
+}
 
 IoResult<bool> ConsoleReportWriter::run_finish(const RunTally& tally) {
   if (settings_.show_output) {
-    // The names and output of passed cases would stand between the two
-    // headers; a run without cases has none.
-    SUITE_TRY(write_piece("\nsuccesses:\n"));
-    SUITE_TRY(write_piece("\nsuccesses:\n"));
+    SUITE_TRY(write_block("successes", results_with(tally, CaseOutcome::passed)));
   }
+  if (std::vector failures = results_with(tally, CaseOutcome::failed); !failures.empty()) {
+    SUITE_TRY(write_block("failures", std::move(failures)));
+  }
+  if (std::vector too_slow = results_with(tally, CaseOutcome::time_limit_exceeded);
+      !too_slow.empty()) {
+    SUITE_TRY(write_block("failures (time limit exceeded)", std::move(too_slow)));
+  }
+
   SUITE_TRY(write_piece("\ntest result: "));
   const bool success = tally.success();
-  SUITE_TRY(write_status_word(success ? "ok" : "FAILED", success ? kGreen : kRed));
+  SUITE_TRY(write_colored(success ? "ok" : "FAILED", success ? kGreen : kRed));
 
   std::string counts = ". ";
   append_decimal(counts, tally.passed);
@@ -107,6 +238,45 @@ IoResult<> PrettyReportWriter::listing_finish(const ListingCounts& counts) {
   append_count(line, counts.benchmarks, "benchmark");
   line += '\n';
   return write_piece(line);
+}
+
+IoResult<> PrettyReportWriter::case_start(const TestCase& test_case) {
+  // With several threads, results arrive in another order than starts, so
+  // each result line names its case itself.
+  if (settings().multithreaded) return {};
+  // The start cannot tell whether a benchmark will be measured; padding
+  // every benchmark keeps measured figures aligned.
+  return write_case_name(test_case, test_case.kind == CaseKind::benchmark);
+}
+
+IoResult<> PrettyReportWriter::case_result(const CaseResult& result) {
+  if (settings().multithreaded) {
+    SUITE_TRY(write_case_name(result.test_case, result.outcome == CaseOutcome::measured));
+  }
+  return write_case_status(result);
+}
+
+IoResult<> TerseReportWriter::run_start(std::size_t case_count,
+                                        std::optional<std::uint64_t> shuffle_seed) {
+  total_ = case_count;
+  return ConsoleReportWriter::run_start(case_count, shuffle_seed);
+}
+
+IoResult<> TerseReportWriter::case_result(const CaseResult& result) {
+  ++results_written_;
+  if (result.outcome == CaseOutcome::measured) {
+    SUITE_TRY(write_case_name(result.test_case, /*padded=*/true));
+    return write_case_status(result);
+  }
+  const OutcomeStyle& style = style_of(result.outcome);
+  SUITE_TRY(write_colored(style.progress, style.colour));
+  if (++characters_written_ % kProgressLineLength != 0) return {};
+  std::string count = " ";
+  append_decimal(count, results_written_);
+  count += '/';
+  append_decimal(count, total_);
+  count += '\n';
+  return write_piece(count);
 }
 
 }  // namespace suite

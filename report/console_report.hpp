@@ -3,13 +3,15 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "report/console_output.hpp"
 #include "report/report_writer.hpp"
 
 namespace suite {
 
-// What the two console reports share: a run writes the same bytes in both.
+// What the two console reports share: the run header, the line of a case
+// that has been running long, and the blocks and summary of run-finish.
 // Every piece of text is flushed as soon as it is written, so each reaches
 // standard output at once.
 class ConsoleReportWriter : public ReportWriter {
@@ -25,36 +27,63 @@ class ConsoleReportWriter : public ReportWriter {
   IoResult<> case_listed(const TestCase& test_case) override;
   IoResult<> run_start(std::size_t case_count,
                        std::optional<std::uint64_t> shuffle_seed) override;
-  IoResult<> case_start(const TestCase& test_case) override;
   IoResult<> case_timeout(const TestCase& test_case) override;
-  IoResult<> case_result(const CaseResult& result) override;
   IoResult<bool> run_finish(const RunTally& tally) override;
 
  protected:
   // Writes `text` and flushes it.
   IoResult<> write_piece(std::string_view text);
+  // Writes `text` in palette colour `colour` when colour applies, else
+  // plainly, and flushes it.
+  IoResult<> write_colored(std::string_view text, std::uint32_t colour);
+  // Writes "test {name} ... ", the name padded to the table's longest when
+  // `padded`, so that the figures of measured benchmarks line up.
+  IoResult<> write_case_name(const TestCase& test_case, bool padded);
+  // Writes what follows a case's name on its line: the status, the time
+  // when times are shown, and the line feed.
+  IoResult<> write_case_status(const CaseResult& result);
+
+  // What shapes the per-case text, for the two forms' own events.
+  const CaseReportSettings& settings() const { return settings_; }
 
  private:
-  // Writes `word`, in palette colour `colour` when colour applies.
-  IoResult<> write_status_word(std::string_view word, std::uint32_t colour);
+  // Writes the block `title` of run-finish for `cases`, which are in the
+  // order they finished.
+  IoResult<> write_block(std::string_view title, std::vector<const CaseResult*> cases);
+  // Writes " <{t}s>" for a case that took `time`, coloured by its band.
+  IoResult<> write_case_time(const TestCase& test_case, Duration time);
 
   ConsoleOutput output_;
   bool color_enabled_;
   CaseReportSettings settings_;
 };
 
-// The verbose console report, and the console listing with its count line.
+// The verbose console report: one line per case, and the console listing
+// with its count line.
 class PrettyReportWriter final : public ConsoleReportWriter {
  public:
   using ConsoleReportWriter::ConsoleReportWriter;
   IoResult<> listing_finish(const ListingCounts& counts) override;
+  IoResult<> case_start(const TestCase& test_case) override;
+  IoResult<> case_result(const CaseResult& result) override;
 };
 
-// The compact console report; its listing has no count line.
+// The compact console report: one character per case, lines broken with a
+// count of the cases done; its listing has no count line.
 class TerseReportWriter final : public ConsoleReportWriter {
  public:
   using ConsoleReportWriter::ConsoleReportWriter;
   IoResult<> listing_finish(const ListingCounts&) override { return {}; }
+  IoResult<> run_start(std::size_t case_count,
+                       std::optional<std::uint64_t> shuffle_seed) override;
+  // The character appears only once the case has finished.
+  IoResult<> case_start(const TestCase&) override { return {}; }
+  IoResult<> case_result(const CaseResult& result) override;
+
+ private:
+  std::size_t total_ = 0;            // the count that run-start announced
+  std::size_t results_written_ = 0;  // cases reported so far
+  std::size_t characters_written_ = 0;  // progress characters so far
 };
 
 }  // namespace suite

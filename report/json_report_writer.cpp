@@ -1,8 +1,10 @@
 #include "report/json_report_writer.hpp"
 
+#include <iterator>
 #include <string>
 
 #include "platform/number_format.hpp"
+#include "platform/utf8.hpp"
 
 namespace suite {
 namespace {
@@ -11,25 +13,43 @@ namespace {
 // counts and a long elapsed time, so that formatting never reallocates.
 constexpr std::size_t kLineCapacity = 256;
 
-// Appends `text` as a JSON string, quotes included. Control characters
-// become \u00XX so that a line never holds a raw line feed or escape byte.
+// Appends `text` as a JSON string, quotes included, with invalid UTF-8
+// shown as U+FFFD. Control characters and DEL are escaped, so that a line
+// never holds a raw line feed or escape byte.
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHexDigits[] = "0123456789abcdef";
+  std::string valid;
+  append_lossy_utf8(valid, text);
   out += '"';
-  for (const char c : text) {
+  for (const char c : valid) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0xf];
-    } else {
-      out += c;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          out += "\\u00";
+          out += kHexDigits[byte >> 4];
+          out += kHexDigits[byte & 0xf];
+        } else {
+          out += c;
+        }
     }
   }
   out += '"';
+}
+
+// Appends the member `, "{key}": "{value}"` with a string as its value.
+void append_string_member(std::string& out, std::string_view key, std::string_view value) {
+  out += ", \"";
+  out += key;
+  out += "\": ";
+  append_json_string(out, value);
 }
 
 // Appends the member `, "{key}": {value}` with a count as its value.
@@ -40,6 +60,39 @@ void append_count(std::string& out, std::string_view key, std::uint64_t value) {
   append_decimal(out, value);
 }
 
+// The event word of a test's result, indexed by CaseOutcome; a measured
+// benchmark's line has none.
+constexpr std::string_view kResultEvents[] = {"ok", "failed", "failed", "ignored", ""};
+static_assert(std::size(kResultEvents) == static_cast<std::size_t>(CaseOutcome::measured) + 1);
+
+// Appends what follows the event of a test that ran: its time when times
+// are shown, its output when the report shows it, and its message.
+void append_result_tail(std::string& out, const CaseResult& result,
+                        const CaseReportSettings& settings) {
+  if (settings.time_limits && settings.time_limits->show_times && result.exec_time) {
+    out += ", \"exec_time\": ";
+    append_shortest(out, result.exec_time->as_seconds());
+  }
+  // Passes keep their output to themselves unless it was asked for.
+  if (!result.output.empty() &&
+      (result.outcome != CaseOutcome::passed || settings.show_output)) {
+    append_string_member(out, "stdout", result.output);
+  }
+  if (!result.message.empty()) append_string_member(out, "message", result.message);
+}
+
+// The line of the event `event` about `test_case`, which carries nothing
+// but the name.
+std::string case_event_line(std::string_view event, const TestCase& test_case) {
+  std::string line;
+  line.reserve(kLineCapacity + test_case.name.size());
+  line += "{ \"type\": \"test\"";
+  append_string_member(line, "event", event);
+  append_string_member(line, "name", test_case.name);
+  line += " }\n";
+  return line;
+}
+
 }  // namespace
 
 IoResult<> JsonReportWriter::listing_start() {
@@ -48,11 +101,19 @@ IoResult<> JsonReportWriter::listing_start() {
 
 IoResult<> JsonReportWriter::case_listed(const TestCase& test_case) {
   std::string line;
-  line.reserve(kLineCapacity + test_case.name.size());
+  line.reserve(kLineCapacity + test_case.name.size() + test_case.ignore_reason.size() +
+               test_case.source_file.size());
   line += "{ \"type\": \"";
-  line += case_kind_word(test_case.kind);
-  line += "\", \"event\": \"discovered\", \"name\": ";
-  append_json_string(line, test_case.name);
+  line += test_case.kind == CaseKind::test ? "test" : "bench";
+  line += '"';
+  append_string_member(line, "event", "discovered");
+  append_string_member(line, "name", test_case.name);
+  line += ", \"ignore\": ";
+  line += test_case.ignored ? "true" : "false";
+  append_string_member(line, "ignore_message", test_case.ignore_reason);
+  append_string_member(line, "source_path", test_case.source_file);
+  append_count(line, "start_line", test_case.line);
+  append_count(line, "start_col", test_case.column);
   line += " }\n";
   return output_.write(line);
 }
@@ -80,11 +141,43 @@ IoResult<> JsonReportWriter::run_start(std::size_t case_count,
   return output_.write(line);
 }
 
-IoResult<> JsonReportWriter::case_start(const TestCase&) { return {}; }
+IoResult<> JsonReportWriter::case_start(const TestCase& test_case) {
+  return output_.write(case_event_line("started", test_case));
+}
 
-IoResult<> JsonReportWriter::case_timeout(const TestCase&) { return {}; }
+IoResult<> JsonReportWriter::case_timeout(const TestCase& test_case) {
+  return output_.write(case_event_line("timeout", test_case));
+}
 
-IoResult<> JsonReportWriter::case_result(const CaseResult&) { return {}; }
+IoResult<> JsonReportWriter::case_result(const CaseResult& result) {
+  const TestCase& test_case = result.test_case;
+  std::string line;
+  line.reserve(kLineCapacity + test_case.name.size() + result.output.size() +
+               result.message.size());
+  if (result.outcome == CaseOutcome::measured) {
+    line += "{ \"type\": \"bench\"";
+    append_string_member(line, "name", test_case.name);
+    append_count(line, "median", result.bench.median);
+    append_count(line, "deviation", result.bench.deviation);
+    if (result.bench.megabytes_per_second) {
+      append_count(line, "mb_per_second", *result.bench.megabytes_per_second);
+    }
+  } else {
+    line += "{ \"type\": \"test\"";
+    append_string_member(line, "name", test_case.name);
+    append_string_member(line, "event", kResultEvents[static_cast<std::size_t>(result.outcome)]);
+    if (result.outcome != CaseOutcome::ignored) {
+      append_result_tail(line, result, settings_);
+    } else if (!test_case.ignore_reason.empty()) {
+      append_string_member(line, "message", test_case.ignore_reason);
+    }
+    if (result.outcome == CaseOutcome::time_limit_exceeded) {
+      append_string_member(line, "reason", "time limit exceeded");
+    }
+  }
+  line += " }\n";
+  return output_.write(line);
+}
 
 IoResult<bool> JsonReportWriter::run_finish(const RunTally& tally) {
   const bool success = tally.success();

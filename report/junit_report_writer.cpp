@@ -1,8 +1,10 @@
 #include "report/junit_report_writer.hpp"
 
+#include <iterator>
 #include <string>
 
 #include "platform/number_format.hpp"
+#include "platform/utf8.hpp"
 
 namespace suite {
 namespace {
@@ -17,6 +19,88 @@ void append_count(std::string& out, std::string_view name, std::uint64_t value) 
   out += "=\"";
   append_decimal(out, value);
   out += '"';
+}
+
+// Appends `text` as XML attribute value or element text, on one line:
+// invalid UTF-8 and the characters that XML forbids become U+FFFD, line
+// ends become character references, the markup characters entities.
+void append_xml_text(std::string& out, std::string_view text) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string valid;
+  append_lossy_utf8(valid, text);
+  for (std::size_t at = 0; at < valid.size(); ++at) {
+    const char c = valid[at];
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      case '\t': out += c; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += kReplacement;
+        } else if (valid.compare(at, 3, "\xEF\xBF\xBE") == 0 ||
+                   valid.compare(at, 3, "\xEF\xBF\xBF") == 0) {
+          // U+FFFE and U+FFFF are not characters in XML.
+          out += kReplacement;
+          at += 2;
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+// Appends the attribute ` {name}="{value}"` with a text as its value.
+void append_text_attribute(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  append_xml_text(out, value);
+  out += '"';
+}
+
+// The tag of the element that tells why a case did not pass, indexed by
+// CaseOutcome; empty for the outcomes that count as passing.
+constexpr std::string_view kVerdictTags[] = {
+    "", R"(<failure type="assert")", R"(<failure type="timeout")", "<skipped", ""};
+static_assert(std::size(kVerdictTags) == static_cast<std::size_t>(CaseOutcome::measured) + 1);
+
+// The testcase element of `result`. Its class is the name up to the last
+// "::", or `program_base` for a name without one.
+std::string testcase_element(const CaseResult& result, std::string_view program_base) {
+  const std::string_view name = result.test_case.name;
+  const std::size_t separator = name.rfind("::");
+  const bool nested = separator != std::string_view::npos;
+  std::string element;
+  element += "<testcase";
+  append_text_attribute(element, "classname", nested ? name.substr(0, separator) : program_base);
+  append_text_attribute(element, "name", nested ? name.substr(separator + 2) : name);
+  element += " time=\"";
+  const bool ignored = result.outcome == CaseOutcome::ignored;
+  append_shortest(element, ignored ? 0.0 : result.exec_time.value_or(Duration{}).as_seconds());
+  element += '"';
+
+  const std::string_view verdict = kVerdictTags[static_cast<std::size_t>(result.outcome)];
+  if (verdict.empty()) {
+    element += "/>";
+    return element;
+  }
+  element += '>';
+  element += verdict;
+  const std::string_view detail = ignored ? result.test_case.ignore_reason : result.message;
+  if (!detail.empty()) append_text_attribute(element, "message", detail);
+  element += "/>";
+  if (!ignored && !result.output.empty()) {
+    element += "<system-out>";
+    append_xml_text(element, result.output);
+    element += "</system-out>";
+  }
+  element += "</testcase>";
+  return element;
 }
 
 }  // namespace
@@ -38,8 +122,12 @@ IoResult<bool> JunitReportWriter::run_finish(const RunTally& tally) {
   suite_tag += " >";
   SUITE_TRY(output_.write(suite_tag));
 
-  // One element per finished case would stand here; a run without cases has
-  // none.
+  // With no "/" in the name, rfind's npos plus one is 0: the whole name.
+  const std::string_view program_base =
+      program_name_.substr(program_name_.rfind('/') + 1);
+  for (const CaseResult& result : tally.results) {
+    SUITE_TRY(output_.write(testcase_element(result, program_base)));
+  }
   SUITE_TRY(output_.write("<system-out/>"));
   SUITE_TRY(output_.write("<system-err/>"));
   SUITE_TRY(output_.write("</testsuite>"));

@@ -14,7 +14,6 @@ namespace suite {
 // control sequence.
 class JunitReportWriter final : public ReportWriter {
  public:
-  // A writer on `output`.
   // A writer on `output`; cases whose names have no "::" take the base
   // name of `program_name` (the executable's path) as their class.
   JunitReportWriter(ConsoleOutput output, std::string_view program_name)
@@ -30,6 +29,8 @@ class JunitReportWriter final : public ReportWriter {
                        std::optional<std::uint64_t> shuffle_seed) override;
   IoResult<> case_start(const TestCase&) override { return {}; }
   IoResult<> case_timeout(const TestCase&) override { return {}; }
+  // The tally at run-finish holds every result in finishing order, so
+  // there is nothing to keep until then.
   IoResult<> case_result(const CaseResult&) override { return {}; }
   IoResult<bool> run_finish(const RunTally& tally) override;
 

@@ -19,20 +19,25 @@ std::string output_of(const std::function<bool()>& event, bool& succeeded) {
   return standard_output_of([&] { succeeded = event(); });
 }
 
-TEST(JsonReportWriter, ListedCaseNamesAreJsonStrings) {
+TEST(JsonReportWriter, ListedCasesCarryTheirMarksAndPosition) {
   struct Case {
     TestCase listed;
     std::string_view line;
   };
   const Case cases[] = {
-      {{.name = "plain"}, R"({ "type": "test", "event": "discovered", "name": "plain" })" "\n"},
-      {{.name = R"(q"b\s)", .kind = CaseKind::benchmark},
-       R"({ "type": "benchmark", "event": "discovered", "name": "q\"b\\s" })" "\n"},
-      {{.name = std::string_view("\t\n\x1b\x7f\0", 5)},
-       R"({ "type": "test", "event": "discovered", "name": "\u0009\u000a\u001b)" "\x7f"
-       R"(\u0000" })" "\n"},
-      {{.name = "caf\xc3\xa9"},
-       R"({ "type": "test", "event": "discovered", "name": "caf)" "\xc3\xa9" R"(" })" "\n"},
+      {{.name = "parser::adds", .source_file = "tests/parser.cpp", .line = 12, .column = 1},
+       R"({ "type": "test", "event": "discovered", "name": "parser::adds", "ignore": false, )"
+       R"("ignore_message": "", "source_path": "tests/parser.cpp", "start_line": 12, )"
+       R"("start_col": 1 })" "\n"},
+      {{.name = "parse_large", .kind = CaseKind::benchmark, .ignored = true,
+        .ignore_reason = R"(needs "big" input)", .source_file = R"(C:\b.cpp)",
+        .line = 4294967295, .column = 80},
+       R"({ "type": "bench", "event": "discovered", "name": "parse_large", "ignore": true, )"
+       R"("ignore_message": "needs \"big\" input", "source_path": "C:\\b.cpp", )"
+       R"("start_line": 4294967295, "start_col": 80 })" "\n"},
+      {{.name = "x", .ignored = true},
+       R"({ "type": "test", "event": "discovered", "name": "x", "ignore": true, )"
+       R"("ignore_message": "", "source_path": "", "start_line": 0, "start_col": 0 })" "\n"},
   };
   for (const Case& c : cases) {
     JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
@@ -42,6 +47,106 @@ TEST(JsonReportWriter, ListedCaseNamesAreJsonStrings) {
     EXPECT_TRUE(succeeded);
     EXPECT_EQ(out, c.line);
   }
+}
+
+TEST(JsonReportWriter, StringsEscapeControlBytesAndShowInvalidUtf8AsReplacement) {
+  struct Case {
+    std::string_view name;
+    std::string_view escaped;
+  };
+  const Case cases[] = {
+      {R"(q"b\s)", R"("q\"b\\s")"},
+      {std::string_view("\n\r\t\b\f\0\x01\x1b\x1f\x7f", 10),
+       R"("\n\r\t\b\f\u0000\u0001\u001b\u001f\u007f")"},
+      {" ~\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\" ~\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},
+      // Each maximal invalid sequence is one U+FFFD.
+      {"a\xff\xe2\x82" "b\xc0\xaf", "\"a\xef\xbf\xbd\xef\xbf\xbd" "b\xef\xbf\xbd\xef\xbf\xbd\""},
+  };
+  for (const Case& c : cases) {
+    JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+    bool succeeded = false;
+    const std::string out = output_of(
+        [&] { return writer.case_start({.name = c.name}).has_value(); }, succeeded);
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(out, R"({ "type": "test", "event": "started", "name": )" + std::string(c.escaped) +
+                       " }\n");
+  }
+}
+
+TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
+  const TestCase parser{.name = "parser::adds"};
+  const TestCase reasoned{.name = "net::fetch", .ignored = true,
+                          .ignore_reason = "needs \"the\" network"};
+  const Duration time{.seconds = 1, .nanoseconds = 500'000'000};
+  TimeLimits shown{};
+  shown.show_times = true;
+  TimeLimits ensured{};
+  ensured.fail_on_excess = true;
+  struct Case {
+    CaseReportSettings settings;
+    CaseResult result;
+    std::string_view line;
+  };
+  const Case cases[] = {
+      // A pass shows its output only when asked to.
+      {{}, {.test_case = parser, .outcome = CaseOutcome::passed, .exec_time = time,
+            .output = "hidden\n"},
+       R"({ "type": "test", "name": "parser::adds", "event": "ok" })"},
+      {{.show_output = true, .time_limits = shown},
+       {.test_case = parser, .outcome = CaseOutcome::passed, .exec_time = time,
+        .output = "out\n"},
+       R"({ "type": "test", "name": "parser::adds", "event": "ok", "exec_time": 1.5, )"
+       R"("stdout": "out\n" })"},
+      {{.show_output = true}, {.test_case = parser, .outcome = CaseOutcome::passed},
+       R"({ "type": "test", "name": "parser::adds", "event": "ok" })"},
+      // --ensure-time alone shows no times.
+      {{.time_limits = ensured},
+       {.test_case = parser, .outcome = CaseOutcome::failed, .exec_time = time,
+        .output = "\x1b[1m\xff"},
+       R"({ "type": "test", "name": "parser::adds", "event": "failed", )"
+       R"("stdout": "\u001b[1m)" "\xef\xbf\xbd" R"(" })"},
+      {{.time_limits = shown},
+       {.test_case = parser, .outcome = CaseOutcome::failed, .exec_time = time,
+        .message = "test did not fail as expected"},
+       R"({ "type": "test", "name": "parser::adds", "event": "failed", "exec_time": 1.5, )"
+       R"("message": "test did not fail as expected" })"},
+      {{.time_limits = shown},
+       {.test_case = parser, .outcome = CaseOutcome::time_limit_exceeded,
+        .exec_time = Duration{.seconds = 3}, .output = "slow\n"},
+       R"({ "type": "test", "name": "parser::adds", "event": "failed", "exec_time": 3, )"
+       R"("stdout": "slow\n", "reason": "time limit exceeded" })"},
+      {{}, {.test_case = parser, .outcome = CaseOutcome::time_limit_exceeded},
+       R"({ "type": "test", "name": "parser::adds", "event": "failed", )"
+       R"("reason": "time limit exceeded" })"},
+      {{.time_limits = shown}, {.test_case = parser, .outcome = CaseOutcome::ignored},
+       R"({ "type": "test", "name": "parser::adds", "event": "ignored" })"},
+      {{}, {.test_case = reasoned, .outcome = CaseOutcome::ignored},
+       R"({ "type": "test", "name": "net::fetch", "event": "ignored", )"
+       R"("message": "needs \"the\" network" })"},
+      {{.time_limits = shown},
+       {.test_case = {.name = "parse_large", .kind = CaseKind::benchmark},
+        .outcome = CaseOutcome::measured, .exec_time = time,
+        .bench = {.median = 1234567, .deviation = 89}},
+       R"({ "type": "bench", "name": "parse_large", "median": 1234567, "deviation": 89 })"},
+      {{}, {.test_case = {.name = "parse_large", .kind = CaseKind::benchmark},
+            .outcome = CaseOutcome::measured,
+            .bench = {.median = 10, .deviation = 0, .megabytes_per_second = 400}},
+       R"({ "type": "bench", "name": "parse_large", "median": 10, "deviation": 0, )"
+       R"("mb_per_second": 400 })"},
+  };
+  for (const Case& c : cases) {
+    JsonReportWriter writer(ConsoleOutput::plain(), c.settings);
+    bool succeeded = false;
+    EXPECT_EQ(output_of([&] { return writer.case_result(c.result).has_value(); }, succeeded),
+              std::string(c.line) + "\n");
+    EXPECT_TRUE(succeeded);
+  }
+
+  JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+  bool succeeded = false;
+  EXPECT_EQ(output_of([&] { return writer.case_timeout(parser).has_value(); }, succeeded),
+            R"({ "type": "test", "event": "timeout", "name": "parser::adds" })" "\n");
+  EXPECT_TRUE(succeeded);
 }
 
 TEST(JsonReportWriter, CountsAndOutcomeFollowTheEvents) {
@@ -91,6 +196,80 @@ TEST(JunitReportWriter, TheSuiteTagCountsTheTallyAndListingsWriteNothing) {
             R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
   EXPECT_TRUE(succeeded);
   EXPECT_FALSE(run_succeeded);
+}
+
+TEST(JunitReportWriter, WritesAnElementPerFinishedCaseInFinishingOrder) {
+  JunitReportWriter writer(ConsoleOutput::plain(), "/usr/local/bin/parser-tests");
+  const auto result = [](std::string_view name, CaseOutcome outcome,
+                         std::optional<Duration> time, std::string output = "",
+                         std::string message = "", std::string_view reason = "") {
+    return CaseResult{.test_case = {.name = name, .ignore_reason = reason},
+                      .outcome = outcome, .exec_time = time, .output = std::move(output),
+                      .message = std::move(message)};
+  };
+  RunTally tally{.total = 7, .passed = 1, .failed = 3, .ignored = 2, .measured = 1};
+  tally.results = {
+      result("parser::tokens::splits", CaseOutcome::passed, Duration{.nanoseconds = 250'000'000},
+             "not shown"),
+      result("top_level", CaseOutcome::failed, Duration{.seconds = 1}, "a & b\n"),
+      result("parser::must_fail", CaseOutcome::failed, std::nullopt, "",
+             "test did not fail as expected"),
+      result("parser::slow", CaseOutcome::time_limit_exceeded, Duration{.seconds = 3}),
+      result("net::fetch", CaseOutcome::ignored, std::nullopt, "", "", "needs <net>"),
+      result("net::later", CaseOutcome::ignored, Duration{.seconds = 1}),
+      result("parse_large", CaseOutcome::measured, Duration{.seconds = 2, .nanoseconds = 5}),
+  };
+  bool succeeded = false;
+  EXPECT_EQ(output_of([&] { return writer.run_finish(tally).has_value(); }, succeeded),
+            R"(<testsuites><testsuite name="test" package="test" id="0" errors="0" )"
+            R"(failures="3" tests="7" skipped="2" >)"
+            R"(<testcase classname="parser::tokens" name="splits" time="0.25"/>)"
+            R"(<testcase classname="parser-tests" name="top_level" time="1">)"
+            R"(<failure type="assert"/><system-out>a &amp; b&#10;</system-out></testcase>)"
+            R"(<testcase classname="parser" name="must_fail" time="0">)"
+            R"(<failure type="assert" message="test did not fail as expected"/></testcase>)"
+            R"(<testcase classname="parser" name="slow" time="3">)"
+            R"(<failure type="timeout"/></testcase>)"
+            R"(<testcase classname="net" name="fetch" time="0">)"
+            R"(<skipped message="needs &lt;net&gt;"/></testcase>)"
+            R"(<testcase classname="net" name="later" time="0"><skipped/></testcase>)"
+            R"(<testcase classname="parser-tests" name="parse_large" time="2.000000005"/>)"
+            R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
+  EXPECT_TRUE(succeeded);
+}
+
+TEST(JunitReportWriter, TextStaysOnOneLineAndHoldsOnlyXmlCharacters) {
+  struct Case {
+    std::string_view text;
+    std::string_view escaped;
+  };
+  const Case cases[] = {
+      {R"(&<>"')", "&amp;&lt;&gt;&quot;&apos;"},
+      {"a\nb\r\tc", "a&#10;b&#13;\tc"},
+      // Controls that XML forbids, and its two non-characters, become U+FFFD;
+      // DEL is allowed.
+      {"\x01\x1f\x7f", "\xef\xbf\xbd\xef\xbf\xbd\x7f"},
+      {"\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd\xef\xbf\xbc",
+       "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbc"},
+      {"caf\xc3\xa9 \xff\xc3", "caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  for (const Case& c : cases) {
+    JunitReportWriter writer(ConsoleOutput::plain(), "suite");
+    RunTally tally{.total = 1, .failed = 1};
+    tally.results = {{.test_case = {.name = "solo"}, .outcome = CaseOutcome::failed,
+                      .output = std::string(c.text), .message = std::string(c.text)}};
+    bool succeeded = false;
+    const std::string out =
+        output_of([&] { return writer.run_finish(tally).has_value(); }, succeeded);
+    EXPECT_TRUE(succeeded);
+    const std::string escaped(c.escaped);
+    EXPECT_NE(out.find(R"(<testcase classname="suite" name="solo" time="0">)"
+                       R"(<failure type="assert" message=")" + escaped +
+                       R"("/><system-out>)" + escaped + "</system-out></testcase>"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+// The per-case text of the console reports: case lines, the terse progress
+// display, colours and times, and the blocks before the summary.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/standard_output_capture.hpp"
+#include "report/console_report.hpp"
+#include "terminal/terminfo_reader.hpp"
+
+namespace suite {
+namespace {
+
+// The output of `writer` for `result`, after `case_start` unless it is null.
+template <class Writer>
+std::string lines_of(Writer& writer, const TestCase* start, const CaseResult& result) {
+  return standard_output_of([&] {
+    if (start != nullptr) {
+      EXPECT_TRUE(writer.case_start(*start));
+    }
+    EXPECT_TRUE(writer.case_result(result));
+  });
+}
+
+// A terminal whose colour n is "\x1b[3{n}m" and whose reset is "\x1b[0m$<2>".
+ConsoleOutput colour8() {
+  return ConsoleOutput::terminal(
+      ColorTerminal(read_terminfo_file("../terminal/testdata/c/colour8").value()));
+}
+
+// `text` as colour8 writes it in palette colour `colour`.
+std::string coloured(std::string_view text, int colour) {
+  return "\x1b[3" + std::to_string(colour) + "m" + std::string(text) + "\x1b[0m$<2>";
+}
+
+constexpr Duration seconds(std::uint64_t whole, std::uint32_t nanoseconds = 0) {
+  return {.seconds = whole, .nanoseconds = nanoseconds};
+}
+
+const TestCase kTest{.name = "parser::adds"};
+const TestCase kReasoned{.name = "net::fetch", .ignored = true,
+                         .ignore_reason = "needs\xff the network"};
+const TestCase kBench{.name = "parse_large", .kind = CaseKind::benchmark};
+const BenchSummary kFigures{.median = 1500, .deviation = 20, .megabytes_per_second = 9};
+const std::string kFiguresText = ":       1,500 ns/iter (+/- 20) = 9 MB/s";
+
+TEST(PrettyReportWriter, WritesOneLinePerCase) {
+  struct Case {
+    bool multithreaded;
+    CaseResult result;
+    std::string out;
+  };
+  const Case cases[] = {
+      {false, {.test_case = kTest, .outcome = CaseOutcome::passed, .output = "kept back"},
+       "test parser::adds ... ok\n"},
+      {false, {.test_case = kTest, .outcome = CaseOutcome::failed, .message = "not shown here"},
+       "test parser::adds ... FAILED\n"},
+      {false, {.test_case = kTest, .outcome = CaseOutcome::time_limit_exceeded},
+       "test parser::adds ... FAILED (time limit exceeded)\n"},
+      {false, {.test_case = kTest, .outcome = CaseOutcome::ignored},
+       "test parser::adds ... ignored\n"},
+      {false, {.test_case = kReasoned, .outcome = CaseOutcome::ignored},
+       "test net::fetch ... ignored, needs\xef\xbf\xbd the network\n"},
+      // The name of a benchmark is padded to the longest name, 16, so that
+      // the figures line up.
+      {false, {.test_case = kBench, .outcome = CaseOutcome::measured, .bench = kFigures},
+       "test parse_large      ... bench" + kFiguresText + "\n"},
+      {false, {.test_case = kBench, .outcome = CaseOutcome::measured,
+               .bench = {.median = 12, .deviation = 0}},
+       "test parse_large      ... bench:          12 ns/iter (+/- 0)\n"},
+      // Several threads: the result names its case, and only a measured
+      // benchmark's name is padded.
+      {true, {.test_case = kTest, .outcome = CaseOutcome::failed},
+       "test parser::adds ... FAILED\n"},
+      {true, {.test_case = kBench, .outcome = CaseOutcome::passed},
+       "test parse_large ... ok\n"},
+      {true, {.test_case = kBench, .outcome = CaseOutcome::measured, .bench = kFigures},
+       "test parse_large      ... bench" + kFiguresText + "\n"},
+  };
+  for (const Case& c : cases) {
+    PrettyReportWriter writer(ConsoleOutput::plain(), false,
+                              {.name_width = 16, .multithreaded = c.multithreaded});
+    EXPECT_EQ(lines_of(writer, &c.result.test_case, c.result), c.out);
+  }
+}
+
+TEST(ConsoleReportWriter, ReportsACaseRunningLongInBothForms) {
+  const std::string line = "test parser::adds has been running for over 60 seconds\n";
+  PrettyReportWriter pretty(ConsoleOutput::plain(), false, {.multithreaded = true});
+  TerseReportWriter terse(ConsoleOutput::plain(), false, {.multithreaded = true});
+  EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(pretty.case_timeout(kTest)); }), line);
+  EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(terse.case_timeout(kTest)); }), line);
+}
+
+TEST(PrettyReportWriter, ColoursTheStatusAndTheTimeByItsBand) {
+  const TestCase integration{.name = "db::migrates", .integration = true};
+  const TimeLimits limits{.unit_band = {seconds(1), seconds(2)},
+                          .integration_band = {seconds(10), seconds(20)},
+                          .doc_band = {},
+                          .show_times = true};
+  struct Case {
+    CaseResult result;
+    std::string status;  // after "test {name} ... "
+  };
+  const Case cases[] = {
+      {{.test_case = kTest, .outcome = CaseOutcome::passed, .exec_time = seconds(0, 999'000'000)},
+       coloured("ok", 2) + " <0.999s>\n"},
+      {{.test_case = kTest, .outcome = CaseOutcome::passed, .exec_time = seconds(1)},
+       coloured("ok", 2) + coloured(" <1.000s>", 3) + "\n"},
+      {{.test_case = kTest, .outcome = CaseOutcome::failed, .exec_time = seconds(1, 999'999'999)},
+       coloured("FAILED", 1) + coloured(" <2.000s>", 3) + "\n"},
+      {{.test_case = kTest, .outcome = CaseOutcome::time_limit_exceeded, .exec_time = seconds(2)},
+       coloured("FAILED (time limit exceeded)", 1) + coloured(" <2.000s>", 1) + "\n"},
+      {{.test_case = integration, .outcome = CaseOutcome::passed, .exec_time = seconds(2)},
+       coloured("ok", 2) + " <2.000s>\n"},
+      {{.test_case = integration, .outcome = CaseOutcome::passed,
+        .exec_time = seconds(10, 250'000'000)},
+       coloured("ok", 2) + coloured(" <10.250s>", 3) + "\n"},
+      {{.test_case = kReasoned, .outcome = CaseOutcome::ignored},
+       coloured("ignored, needs\xef\xbf\xbd the network", 3) + "\n"},
+      {{.test_case = kBench, .outcome = CaseOutcome::measured, .exec_time = seconds(3),
+        .bench = kFigures},
+       coloured("bench", 6) + kFiguresText + coloured(" <3.000s>", 1) + "\n"},
+  };
+  for (const Case& c : cases) {
+    PrettyReportWriter writer(colour8(), true, {.time_limits = limits});
+    const std::string_view name = c.result.test_case.name;
+    EXPECT_EQ(lines_of(writer, nullptr, c.result), c.status) << name;
+
+    // Times are shown only when asked for, and colour only when permitted.
+    TimeLimits unshown = limits;
+    unshown.show_times = false;
+    PrettyReportWriter timeless(colour8(), true, {.time_limits = unshown});
+    PrettyReportWriter plain(colour8(), false, {.time_limits = limits});
+    const std::string timeless_out = lines_of(timeless, nullptr, c.result);
+    const std::string plain_out = lines_of(plain, nullptr, c.result);
+    EXPECT_EQ(timeless_out.find(" <"), std::string::npos) << timeless_out;
+    EXPECT_EQ(plain_out.find('\x1b'), std::string::npos) << plain_out;
+  }
+}
+
+TEST(TerseReportWriter, WritesACharacterPerCaseAndCountsEvery88) {
+  TerseReportWriter writer(ConsoleOutput::plain(), false, {.name_width = 16});
+  const CaseResult passed{.test_case = kTest, .outcome = CaseOutcome::passed};
+  const CaseResult measured{.test_case = kBench, .outcome = CaseOutcome::measured,
+                            .bench = kFigures};
+  const std::string out = standard_output_of([&] {
+    EXPECT_TRUE(writer.run_start(300, std::nullopt));
+    EXPECT_TRUE(writer.case_start(kTest));
+    for (int i = 0; i < 86; ++i) EXPECT_TRUE(writer.case_result(passed));
+    EXPECT_TRUE(writer.case_result({.test_case = kTest, .outcome = CaseOutcome::failed}));
+    // A measured benchmark's figures take a line, which is no progress
+    // character, though the case is counted as done.
+    EXPECT_TRUE(writer.case_result(measured));
+    EXPECT_TRUE(writer.case_result(
+        {.test_case = kTest, .outcome = CaseOutcome::time_limit_exceeded}));
+    for (int i = 0; i < 87; ++i)
+      EXPECT_TRUE(writer.case_result({.test_case = kTest, .outcome = CaseOutcome::ignored}));
+    EXPECT_TRUE(writer.case_result(passed));
+    EXPECT_TRUE(writer.case_result(passed));
+  });
+  EXPECT_EQ(out, "\nrunning 300 tests\n" + std::string(86, '.') + "F" +
+                     "test parse_large      ... bench" + kFiguresText + "\n" + "F 89/300\n" +
+                     std::string(87, 'i') + ". 177/300\n" + ".");
+}
+
+TEST(TerseReportWriter, ColoursItsProgressCharacters) {
+  TerseReportWriter writer(colour8(), true, {});
+  const std::string out = standard_output_of([&] {
+    for (const CaseOutcome outcome : {CaseOutcome::passed, CaseOutcome::failed,
+                                      CaseOutcome::time_limit_exceeded, CaseOutcome::ignored})
+      EXPECT_TRUE(writer.case_result({.test_case = kReasoned, .outcome = outcome}));
+  });
+  EXPECT_EQ(out, coloured(".", 2) + coloured("F", 1) + coloured("F", 1) + coloured("i", 3));
+}
+
+TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
+  const auto result = [](std::string_view name, CaseOutcome outcome, std::string output = "",
+                         std::string message = "") {
+    return CaseResult{.test_case = {.name = name}, .outcome = outcome,
+                      .output = std::move(output), .message = std::move(message)};
+  };
+  // In finishing order; names sort by their bytes.
+  RunTally tally{.total = 9, .passed = 3, .failed = 4, .ignored = 1, .measured = 1,
+                 .elapsed = seconds(1, 500'000'000)};
+  tally.results = {
+      result("z::pass", CaseOutcome::passed, "z out\n"),
+      result("b::fail", CaseOutcome::failed, "line\xff\n"),
+      result("\xc3\xa9t\xc3\xa9::pass", CaseOutcome::passed),
+      result("c::slow", CaseOutcome::time_limit_exceeded),
+      result("a::fail", CaseOutcome::failed, "", "test did not fail as expected"),
+      result("i::gnored", CaseOutcome::ignored, "", "never shown"),
+      result("m::bench", CaseOutcome::measured, "never shown"),
+      result("D::fail", CaseOutcome::failed),
+      result("B::pass", CaseOutcome::passed, "no line end"),
+  };
+  const std::string successes =
+      "\nsuccesses:\n"
+      "\n"
+      "---- z::pass stdout ----\nz out\n"
+      "\n"
+      "---- B::pass stdout ----\nno line end"
+      "\n"
+      "\nsuccesses:\n"
+      "    B::pass\n"
+      "    z::pass\n"
+      "    \xc3\xa9t\xc3\xa9::pass\n";
+  const std::string rest =
+      "\nfailures:\n"
+      "\n"
+      "---- b::fail stdout ----\nline\xef\xbf\xbd\n"
+      "\n"
+      "---- a::fail stdout ----\n"
+      "note: test did not fail as expected\n"
+      "\n"
+      "\nfailures:\n"
+      "    D::fail\n"
+      "    a::fail\n"
+      "    b::fail\n"
+      "\nfailures (time limit exceeded):\n"
+      "\nfailures (time limit exceeded):\n"
+      "    c::slow\n"
+      "\ntest result: FAILED. 3 passed; 4 failed; 1 ignored; 1 measured; 0 filtered out; "
+      "finished in 1.50s\n\n";
+
+  for (const bool show_output : {true, false}) {
+    PrettyReportWriter pretty(ConsoleOutput::plain(), false, {.show_output = show_output});
+    TerseReportWriter terse(ConsoleOutput::plain(), false, {.show_output = show_output});
+    const std::string expected = show_output ? successes + rest : rest;
+    EXPECT_EQ(standard_output_of([&] { EXPECT_FALSE(pretty.run_finish(tally).value()); }),
+              expected);
+    EXPECT_EQ(standard_output_of([&] { EXPECT_FALSE(terse.run_finish(tally).value()); }),
+              expected);
+  }
+}
+
+TEST(ConsoleReportWriter, ColoursAFailedRunsStatusWordRed) {
+  PrettyReportWriter writer(colour8(), true, {});
+  EXPECT_EQ(standard_output_of([&] {
+              EXPECT_TRUE(writer.run_finish({.total = 1, .failed = 1}));
+            }),
+            "\ntest result: " + coloured("FAILED", 1) +
+                ". 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
+}
+
+}  // namespace
+}  // namespace suite
