@@ -4,7 +4,6 @@
 #include <iterator>
 #include <ranges>
 #include <string>
-#include <tuple>
 
 #include "platform/number_format.hpp"
 #include "platform/utf8.hpp"
@@ -51,11 +50,6 @@ void append_count(std::string& out, std::size_t count, std::string_view word) {
   if (count != 1) out += 's';
 }
 
-// Whether `time` has reached `limit`.
-bool reaches(Duration time, Duration limit) {
-  return std::tie(time.seconds, time.nanoseconds) >= std::tie(limit.seconds, limit.nanoseconds);
-}
-
 // The results of `tally` that ended with `outcome`, in finishing order.
 std::vector<const CaseResult*> results_with(const RunTally& tally, CaseOutcome outcome) {
   std::vector<const CaseResult*> results;
@@ -81,10 +75,10 @@ IoResult<> ConsoleReportWriter::write_colored(std::string_view text, std::uint32
   return terminal->flush();
 }
 
-IoResult<> ConsoleReportWriter::write_case_name(const TestCase& test_case, bool padded) {
+IoResult<> ConsoleReportWriter::write_case_name(const TestCase& test_case) {
   std::string text = "test ";
   text += test_case.name;
-  if (padded && test_case.name.size() < settings_.name_width)
+  if (test_case.kind == CaseKind::benchmark && test_case.name.size() < settings_.name_width)
     text.append(settings_.name_width - test_case.name.size(), ' ');
   text += " ... ";
   return write_piece(text);
@@ -117,8 +111,8 @@ IoResult<> ConsoleReportWriter::write_case_time(const TestCase& test_case, Durat
   append_fixed(text, time.as_seconds(), 3);
   text += "s>";
   const TimeBand& band = time_band_of(test_case, *settings_.time_limits);
-  if (reaches(time, band.critical_after)) return write_colored(text, kRed);
-  if (reaches(time, band.warn_after)) return write_colored(text, kYellow);
+  if (time >= band.critical_after) return write_colored(text, kRed);
+  if (time >= band.warn_after) return write_colored(text, kYellow);
   return write_piece(text);
 }
 
@@ -244,14 +238,12 @@ IoResult<> PrettyReportWriter::case_start(const TestCase& test_case) {
   // With several threads, results arrive in another order than starts, so
   // each result line names its case itself.
   if (settings().multithreaded) return {};
-  // The start cannot tell whether a benchmark will be measured; padding
-  // every benchmark keeps measured figures aligned.
-  return write_case_name(test_case, test_case.kind == CaseKind::benchmark);
+  return write_case_name(test_case);
 }
 
 IoResult<> PrettyReportWriter::case_result(const CaseResult& result) {
   if (settings().multithreaded) {
-    SUITE_TRY(write_case_name(result.test_case, result.outcome == CaseOutcome::measured));
+    SUITE_TRY(write_case_name(result.test_case));
   }
   return write_case_status(result);
 }
@@ -265,7 +257,7 @@ IoResult<> TerseReportWriter::run_start(std::size_t case_count,
 IoResult<> TerseReportWriter::case_result(const CaseResult& result) {
   ++results_written_;
   if (result.outcome == CaseOutcome::measured) {
-    SUITE_TRY(write_case_name(result.test_case, /*padded=*/true));
+    SUITE_TRY(write_case_name(result.test_case));
     return write_case_status(result);
   }
   const OutcomeStyle& style = style_of(result.outcome);

@@ -36,9 +36,10 @@ class ConsoleReportWriter : public ReportWriter {
   // Writes `text` in palette colour `colour` when colour applies, else
   // plainly, and flushes it.
   IoResult<> write_colored(std::string_view text, std::uint32_t colour);
-  // Writes "test {name} ... ", the name padded to the table's longest when
-  // `padded`, so that the figures of measured benchmarks line up.
-  IoResult<> write_case_name(const TestCase& test_case, bool padded);
+  // Writes "test {name} ... ". A run keeps benchmarks as such only when it
+  // measures them; their names are padded to the table's longest, so that
+  // their figures line up.
+  IoResult<> write_case_name(const TestCase& test_case);
   // Writes what follows a case's name on its line: the status, the time
   // when times are shown, and the line feed.
   IoResult<> write_case_status(const CaseResult& result);

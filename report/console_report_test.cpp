@@ -69,12 +69,13 @@ TEST(PrettyReportWriter, WritesOneLinePerCase) {
       {false, {.test_case = kBench, .outcome = CaseOutcome::measured,
                .bench = {.median = 12, .deviation = 0}},
        "test parse_large      ... bench:          12 ns/iter (+/- 0)\n"},
-      // Several threads: the result names its case, and only a measured
-      // benchmark's name is padded.
+      // Several threads: the result names its case. A run keeps benchmarks
+      // only when it measures them, so a benchmark's name is padded whatever
+      // its outcome.
       {true, {.test_case = kTest, .outcome = CaseOutcome::failed},
        "test parser::adds ... FAILED\n"},
-      {true, {.test_case = kBench, .outcome = CaseOutcome::passed},
-       "test parse_large ... ok\n"},
+      {true, {.test_case = kBench, .outcome = CaseOutcome::failed},
+       "test parse_large      ... FAILED\n"},
       {true, {.test_case = kBench, .outcome = CaseOutcome::measured, .bench = kFigures},
        "test parse_large      ... bench" + kFiguresText + "\n"},
   };

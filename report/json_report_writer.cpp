@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/escaped_text.hpp"
 #include "platform/number_format.hpp"
 #include "platform/utf8.hpp"
 
@@ -17,30 +18,10 @@ constexpr std::size_t kLineCapacity = 256;
 // shown as U+FFFD. Control characters and DEL are escaped, so that a line
 // never holds a raw line feed or escape byte.
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHexDigits[] = "0123456789abcdef";
   std::string valid;
   append_lossy_utf8(valid, text);
   out += '"';
-  for (const char c : valid) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7f) {
-          out += "\\u00";
-          out += kHexDigits[byte >> 4];
-          out += kHexDigits[byte & 0xf];
-        } else {
-          out += c;
-        }
-    }
-  }
+  append_escaped(out, valid);
   out += '"';
 }
 
