@@ -191,15 +191,6 @@ TEST(ReportFormats, EachJsonLineAndTheWholeJunitDocumentTakeOneWriteCall) {
   std::remove(trace.c_str());
 }
 
-// Whether python3 accepts `text` as the document its `script` reads from
-// standard input. The script is passed in single quotes, so holds none.
-bool python_accepts(const std::string& script, const std::string& text) {
-  FILE* python = popen(("python3 -c '" + script + "'").c_str(), "w");
-  if (python == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), python) == text.size();
-  return pclose(python) == 0 && written;
-}
-
 TEST(ReportFormats, RealParsersReadEveryJsonLineAndTheJunitDocument) {
   if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "python3 is not installed";

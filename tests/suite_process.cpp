@@ -1,6 +1,7 @@
 #include "tests/suite_process.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -86,8 +87,9 @@ Outcome run(const Invocation& invocation) {
   }
 
   std::vector<std::string> argv_texts = invocation.wrapper;
-  argv_texts.push_back(invocation.program_name.empty() ? executable_path()
-                                                       : invocation.program_name);
+  const std::string executable =
+      invocation.executable.empty() ? executable_path() : invocation.executable;
+  argv_texts.push_back(invocation.program_name.empty() ? executable : invocation.program_name);
   argv_texts.insert(argv_texts.end(), invocation.arguments.begin(), invocation.arguments.end());
   std::vector<char*> argv;
   for (std::string& text : argv_texts) argv.push_back(text.data());
@@ -102,8 +104,7 @@ Outcome run(const Invocation& invocation) {
   std::vector<char*> envp;
   for (std::string& text : environment_texts) envp.push_back(text.data());
   envp.push_back(nullptr);
-  const std::string program =
-      invocation.wrapper.empty() ? executable_path() : invocation.wrapper.front();
+  const std::string program = invocation.wrapper.empty() ? executable : invocation.wrapper.front();
 
   const pid_t child = fork();
   if (child < 0) fail("fork");
@@ -137,6 +138,13 @@ Outcome run(const Invocation& invocation) {
   outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.out = with_zero_elapsed_time(std::move(outcome.out));
   return outcome;
+}
+
+bool python_accepts(const std::string& script, const std::string& text) {
+  FILE* python = popen(("python3 -c '" + script + "'").c_str(), "w");
+  if (python == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), python) == text.size();
+  return pclose(python) == 0 && written;
 }
 
 std::string with_zero_elapsed_time(std::string text) {

@@ -18,8 +18,9 @@ enum class OutputTarget {
   file,         // the file `output_path`
 };
 
-// One run of the executable.
+// One run of an executable.
 struct Invocation {
+  std::string executable;              // the suite executable when empty
   std::vector<std::string> arguments;  // after the program name
   // The whole environment of the child; nothing else is inherited.
   std::vector<std::pair<std::string, std::string>> environment;
@@ -44,6 +45,10 @@ std::string executable_path();
 
 // Runs `invocation` to its end.
 Outcome run(const Invocation& invocation);
+
+// Whether python3 accepts `text` as the standard input of `script`, which
+// holds no single quote.
+bool python_accepts(const std::string& script, const std::string& text);
 
 // `text` with every "finished in {seconds}s" of a run summary written as
 // "finished in 0.00s". A run of no cases takes microseconds, but a loaded
