@@ -45,13 +45,17 @@ inline constexpr bool is_c_string_v =
     (std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) ||
     (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>);
 
-// The text of a C string: up to its first NUL, and within an array's bounds.
-constexpr std::string_view c_string_view(const char* text) { return text; }
-template <std::size_t N>
-constexpr std::string_view c_string_view(const char (&text)[N]) {
-  std::size_t length = 0;
-  while (length < N && text[length] != '\0') ++length;
-  return {text, length};
+// The text of a C string `text`: up to its first NUL, and within the
+// bounds of an array.
+template <typename T>
+constexpr std::string_view c_string_view(const T& text) {
+  if constexpr (std::is_array_v<T>) {
+    std::size_t length = 0;
+    while (length < std::extent_v<T> && text[length] != '\0') ++length;
+    return {text, length};
+  } else {
+    return text;
+  }
 }
 
 namespace lookup {

@@ -1,0 +1,32 @@
+// Everything a test file may write with the public header, compiled on its
+// own by each compiler and standard that the header supports.
+
+#include <string>
+#include <suite/suite.hpp>
+#include <vector>
+
+namespace header_check {
+
+SUITE_TEST(asserts) {
+  SUITE_ASSERT(1 + 1 == 2);
+  SUITE_ASSERT(true, "with a message");
+  SUITE_ASSERT_EQ(std::vector<int>{1}, std::vector<int>{1});
+  SUITE_ASSERT_NE(std::string("a"), "b");
+  SUITE_ASSERT_EQ(std::size_t{2}, 2);
+}
+
+SUITE_TEST(starts_a_thread, SUITE_MUST_FAIL("in the thread")) {
+  suite::start_thread([](int value) { SUITE_ASSERT(value == 0, "in the thread"); }, 1).join();
+}
+
+SUITE_TEST(ignored, SUITE_IGNORE, SUITE_MUST_FAIL) { suite::fatal("never runs"); }
+
+SUITE_TEST(ignored_with_reason, SUITE_IGNORE("a reason")) {}
+
+SUITE_BENCH(measures, suite::Bencher& bencher) {
+  bencher.bytes = 64;
+  bencher.iter([] { return suite::black_box(2) * 2; });
+  bencher.iter([] {});
+}
+
+}  // namespace header_check
