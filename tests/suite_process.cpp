@@ -8,6 +8,7 @@
 #include <regex>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -131,10 +132,12 @@ Outcome run(const Invocation& invocation) {
   Outcome outcome;
   drain(out_read, outcome.out, err_pipe[0], outcome.err);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) fail("waitpid");
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0) {
+    if (errno != EINTR) fail("wait4");
   }
   outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.peak_resident_kib = usage.ru_maxrss;
   outcome.out = with_zero_elapsed_time(std::move(outcome.out));
   return outcome;
 }

@@ -37,6 +37,7 @@ struct Outcome {
   std::string out;
   std::string err;  // standard error
   int exit_status = -1;  // the exit status, or -1 when a signal ended it
+  long peak_resident_kib = 0;  // the child's largest resident set
 };
 
 // The path of the executable under test.
