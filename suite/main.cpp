@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/process_exit.hpp"
+#include "platform/resource_exhaustion.hpp"
 #include "suite/suite_main.hpp"
 #include "suite/suite_table.hpp"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   // A reader that went away is then an error of the write, not a signal
   // that kills the process.
   std::signal(SIGPIPE, SIG_IGN);
+  suite::report_resource_exhaustion();
   suite::suite_main(suite::kSuiteTable,
                     std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
   suite::exit_process(0);
