@@ -123,6 +123,10 @@ Outcome run(const Invocation& invocation) {
       ioctl(1, TIOCSCTTY, 0);
     }
     dup2(err_pipe[1], 2);
+    if (invocation.limit) {
+      const rlimit limit{invocation.limit->bytes, invocation.limit->bytes};
+      if (setrlimit(invocation.limit->resource, &limit) != 0) _exit(125);
+    }
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

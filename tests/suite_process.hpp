@@ -2,7 +2,9 @@
 // Running the built suite executable as a separate process with chosen
 // arguments, environment and descriptors, and collecting what it wrote.
 
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,12 @@ enum class OutputTarget {
   file,         // the file `output_path`
 };
 
+// A limit that the child puts on itself before it starts the executable.
+struct ResourceLimit {
+  int resource;  // RLIMIT_AS, RLIMIT_FSIZE, ...
+  rlim_t bytes;  // both the soft and the hard limit
+};
+
 // One run of the executable.
 struct Invocation {
   std::vector<std::string> arguments;  // after the program name
@@ -28,6 +36,7 @@ struct Invocation {
   std::string program_name;         // argv[0]; the executable's path when empty
   std::string working_directory;    // the child's; the test's own when empty
   std::vector<std::string> wrapper;  // a program that runs the executable, e.g. strace
+  std::optional<ResourceLimit> limit;  // none: the test's own limits
 };
 
 // What the child wrote and how it ended.
