@@ -46,7 +46,11 @@ void drain(int out_descriptor, std::string& out, int err_descriptor, std::string
 
 }  // namespace
 
-std::string executable_path() { return SUITE_EXECUTABLE; }
+std::string executable_path() {
+  // Set to test another build's executable, such as the released one.
+  if (const char* path = std::getenv("SUITE_EXECUTABLE")) return path;
+  return SUITE_EXECUTABLE;
+}
 
 Outcome run(const Invocation& invocation) {
   int err_pipe[2];

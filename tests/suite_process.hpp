@@ -49,7 +49,8 @@ struct Outcome {
   long peak_resident_kib = 0;  // the child's largest resident set
 };
 
-// The path of the executable under test.
+// The path of the executable under test: the variable SUITE_EXECUTABLE,
+// else the executable built beside the tests.
 std::string executable_path();
 
 // Runs `invocation` to its end.
