@@ -1,14 +1,17 @@
 #include "platform/fatal_error.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <execinfo.h>
 #include <unistd.h>
 
 #include "platform/environment.hpp"
-#include "platform/number_format.hpp"
 #include "platform/process_exit.hpp"
 #include "platform/standard_output.hpp"
+#include "platform/write_all.hpp"
 
 namespace suite {
 namespace {
@@ -21,24 +24,84 @@ constinit std::atomic<bool> first_report_made = false;
 constinit thread_local std::string_view thread_report_name;
 
 constexpr const char* kBacktraceVariable = "SUITE_BACKTRACE";
+constexpr int kBacktraceDepth = 64;
 
 std::string_view current_thread_name() {
   if (!thread_report_name.empty()) return thread_report_name;
   return gettid() == getpid() ? "main" : "<unnamed>";
 }
 
-void append_backtrace(std::string& report) {
-  void* frames[64];
-  const int count = backtrace(frames, 64);
-  report += "stack backtrace:\n";
-  char** symbols = backtrace_symbols(frames, count);
-  if (symbols == nullptr) return;
-  for (int i = 0; i < count; ++i) {
-    report += "  ";
-    report += symbols[i];
-    report += '\n';
+// A report collected in a string.
+class StringText {
+ public:
+  void append(std::string_view text) { text_ += text; }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+// A report gathered in a fixed buffer and written to standard error when
+// the buffer is full and at the end. It allocates nothing, so that a
+// failed allocation is reported like any other fatal error.
+class StandardErrorText {
+ public:
+  void append(std::string_view text) {
+    while (!text.empty()) {
+      if (size_ == sizeof buffer_) write_out();
+      const std::size_t part = std::min(text.size(), sizeof buffer_ - size_);
+      std::memcpy(buffer_ + size_, text.data(), part);
+      size_ += part;
+      text.remove_prefix(part);
+    }
   }
-  std::free(symbols);
+
+  void write_out() {
+    std::size_t written = 0;
+    // Nothing more can be reported when standard error itself fails.
+    (void)write_all(STDERR_FILENO, {buffer_, size_}, &::write, written);
+    size_ = 0;
+  }
+
+ private:
+  char buffer_[1024] = {};
+  std::size_t size_ = 0;
+};
+
+// Static rather than on the stack, whose growth a memory limit may refuse;
+// used only under the lock of standard error.
+constinit StandardErrorText fatal_report_text;
+
+template <typename Text>
+void append_decimal(Text& text, std::uint64_t value) {
+  char digits[20];
+  text.append({digits, std::to_chars(digits, std::end(digits), value).ptr});
+}
+
+// Appends the report of `message` at `where` up to the backtrace part, and
+// tells whether a backtrace should follow.
+template <typename Text>
+bool append_report(Text& text, std::string_view message, const SourcePosition& where) {
+  text.append("\nthread '");
+  text.append(current_thread_name());
+  text.append("' (");
+  append_decimal(text, static_cast<std::uint64_t>(gettid()));
+  text.append(") failed at ");
+  text.append(where.file);
+  text.append(":");
+  append_decimal(text, where.line);
+  text.append(":");
+  append_decimal(text, where.column);
+  text.append(":\n");
+  text.append(message);
+  text.append("\n");
+  if (backtrace_requested()) return true;
+  if (!first_report_made.exchange(true)) {
+    text.append("note: run with ");
+    text.append(kBacktraceVariable);
+    text.append("=1 to display a backtrace\n");
+  }
+  return false;
 }
 
 }  // namespace
@@ -46,27 +109,20 @@ void append_backtrace(std::string& report) {
 void set_fatal_error_hook(FatalErrorHook hook) { installed_hook = hook; }
 
 std::string failure_report(std::string_view message, const SourcePosition& where) {
-  std::string report = "\nthread '";
-  report += current_thread_name();
-  report += "' (";
-  append_decimal(report, static_cast<std::uint64_t>(gettid()));
-  report += ") failed at ";
-  report += where.file;
-  report += ':';
-  append_decimal(report, where.line);
-  report += ':';
-  append_decimal(report, where.column);
-  report += ":\n";
-  report += message;
-  report += '\n';
-  if (backtrace_requested()) {
-    append_backtrace(report);
-  } else if (!first_report_made.exchange(true)) {
-    report += "note: run with ";
-    report += kBacktraceVariable;
-    report += "=1 to display a backtrace\n";
+  StringText text;
+  if (append_report(text, message, where)) {
+    void* frames[kBacktraceDepth];
+    const int count = backtrace(frames, kBacktraceDepth);
+    text.append("stack backtrace:\n");
+    if (char** symbols = backtrace_symbols(frames, count)) {
+      for (int i = 0; i < count; ++i) {
+        text.append(symbols[i]);
+        text.append("\n");
+      }
+      std::free(symbols);
+    }
   }
-  return report;
+  return text.take();
 }
 
 void set_thread_report_name(std::string_view name) { thread_report_name = name; }
@@ -83,8 +139,15 @@ void fatal_error(std::string_view message, std::source_location where) {
 
 void fatal_error_at(std::string_view message, const SourcePosition& where) {
   if (installed_hook) installed_hook(message);
-  // Nothing more can be reported when standard error itself fails.
-  (void)write_standard_error(failure_report(message, where));
+  // Held to the end, so that no other thread writes into the report.
+  pthread_mutex_lock(&standard_error_mutex());
+  const bool with_backtrace = append_report(fatal_report_text, message, where);
+  if (with_backtrace) fatal_report_text.append("stack backtrace:\n");
+  fatal_report_text.write_out();
+  if (with_backtrace) {
+    void* frames[kBacktraceDepth];
+    backtrace_symbols_fd(frames, backtrace(frames, kBacktraceDepth), STDERR_FILENO);
+  }
   exit_process(101);
 }
 

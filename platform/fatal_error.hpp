@@ -29,7 +29,8 @@ using FatalErrorHook = void (*)(std::string_view message);
 void set_fatal_error_hook(FatalErrorHook hook);
 
 // Writes the fatal error report for `message` on standard error and ends the
-// process with status 101.
+// process with status 101. Allocates nothing, so it serves when memory has
+// run out too.
 [[noreturn]] void fatal_error(
     std::string_view message,
     std::source_location where = std::source_location::current());

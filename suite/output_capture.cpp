@@ -15,7 +15,7 @@ void write_capture_before_fatal_report(std::string_view) {
   pthread_mutex_lock(&standard_error_mutex());
   const StreamLock output_lock = standard_output().lock();
   if (const std::shared_ptr<RunningCase>& running = current_case()) {
-    (void)standard_output().write(running->output());
+    running->write_output_before_exit();
   }
   (void)standard_output().flush();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fatal_error.hpp"
+#include "platform/resource_exhaustion.hpp"
 #include "platform/standard_output.hpp"
 #include "platform/utf8.hpp"
 #include "suite/case_registry.hpp"
@@ -52,6 +53,7 @@ int run_main(int argc, char** argv) {
   // A reader that went away is then an error of the write, not a signal
   // that kills the process.
   std::signal(SIGPIPE, SIG_IGN);
+  report_resource_exhaustion();
   const std::vector<std::string_view> arguments =
       arguments_as_text(std::span(argv, static_cast<std::size_t>(argc)));
   const CaseTable table(registered_definitions());

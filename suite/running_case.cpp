@@ -1,5 +1,6 @@
 #include "suite/running_case.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -34,9 +35,9 @@ void RunningCase::write_output(std::string_view bytes) {
   output_ += bytes;
 }
 
-std::string RunningCase::output() const {
-  const std::lock_guard held(mutex_);
-  return output_;
+void RunningCase::write_output_before_exit() const {
+  const std::unique_lock held(mutex_, std::chrono::milliseconds(100));
+  if (held) (void)standard_output().write(output_);
 }
 
 std::string RunningCase::take_output() {

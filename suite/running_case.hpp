@@ -30,8 +30,11 @@ class RunningCase {
 
   // Adds `bytes` to the captured output.
   void write_output(std::string_view bytes);
-  // The captured output so far.
-  std::string output() const;
+  // Writes the captured output so far to standard output without
+  // allocating, for a failure that ends the process. Gives up when the
+  // output stays locked, as it does when the failure struck while the
+  // output grew.
+  void write_output_before_exit() const;
   // Takes the captured output away.
   std::string take_output();
 
@@ -45,7 +48,7 @@ class RunningCase {
  private:
   const TestCase test_case_;
   const bool captured_;
-  mutable std::mutex mutex_;
+  mutable std::timed_mutex mutex_;
   std::string output_;
   std::optional<std::string> failure_;
 };

@@ -42,6 +42,9 @@ struct Layout {
   std::size_t numbers;
   std::size_t offsets;
   std::size_t table;
+
+  // Where the string table, and with it the description, ends.
+  std::size_t end() const { return table + table_size; }
 };
 
 // The header's length field `index` (0 for the names' size): -1 stands for
@@ -54,6 +57,9 @@ std::optional<std::size_t> header_length(std::string_view bytes,
   return value == -1 ? 0 : static_cast<std::size_t>(value);
 }
 
+// The layout that the header at the start of `bytes` gives; nothing when
+// the header is cut short or malformed. Whether the sections fit in `bytes`
+// is left to the caller.
 std::optional<Layout> read_layout(std::string_view bytes) {
   if (bytes.size() < kHeaderSize) return std::nullopt;
   const std::uint32_t magic = little_endian(bytes, 0, 2);
@@ -82,9 +88,8 @@ std::optional<Layout> read_layout(std::string_view bytes) {
   layout.numbers = (layout.booleans + boolean_count + 1) & ~std::size_t{1};
   layout.offsets = layout.numbers + number_count * layout.number_width;
   layout.table = layout.offsets + string_count * 2;
-  // The lengths are at most 32767 each, so none of the sums can wrap.
-  if (layout.table > bytes.size() || table_size > bytes.size() - layout.table)
-    return std::nullopt;
+  // The lengths are at most 32767 each, so none of the sums can wrap, and a
+  // description takes at most 66,575 bytes.
   return layout;
 }
 
@@ -142,26 +147,36 @@ bool read_strings(std::string_view bytes, const Layout& layout,
   return true;
 }
 
-// The whole content of the regular file open as `descriptor`, or nothing
-// when it is larger than kMaxTerminfoFileSize or cannot be read.
-std::optional<std::string> read_small_file(int descriptor) {
-  struct stat status;
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      static_cast<std::uintmax_t>(status.st_size) > kMaxTerminfoFileSize)
-    return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t count =
-        ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+// Reads from `descriptor` until `bytes` holds `size` bytes or the file
+// ends; false when a read fails.
+bool read_until(int descriptor, std::string& bytes, std::size_t size) {
+  std::size_t filled = bytes.size();
+  bytes.resize(size);
+  while (filled < size) {
+    const ssize_t count = ::read(descriptor, bytes.data() + filled, size - filled);
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return false;
     }
     filled += static_cast<std::size_t>(count);
   }
   bytes.resize(filled);
+  return true;
+}
+
+// The description at the start of the regular file open as `descriptor`:
+// the header, then as many bytes as its counts say the description takes,
+// so that whatever follows, however large, is never read. Nothing when the
+// file is not regular (a FIFO or a device could block or never end), cannot
+// be read or has a malformed header.
+std::optional<std::string> read_description_bytes(int descriptor) {
+  struct stat status;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  std::string bytes;
+  if (!read_until(descriptor, bytes, kHeaderSize)) return std::nullopt;
+  const std::optional<Layout> layout = read_layout(bytes);
+  if (!layout || !read_until(descriptor, bytes, layout->end())) return std::nullopt;
   return bytes;
 }
 
@@ -169,7 +184,7 @@ std::optional<std::string> read_small_file(int descriptor) {
 
 std::optional<TerminalDescription> parse_terminfo(std::string bytes) {
   const std::optional<Layout> layout = read_layout(bytes);
-  if (!layout) return std::nullopt;
+  if (!layout || layout->end() > bytes.size()) return std::nullopt;
   const auto names = name_field(bytes, *layout);
   if (!names) return std::nullopt;
   TerminalDescription description(std::move(bytes), *names);
@@ -184,7 +199,7 @@ std::optional<TerminalDescription> read_terminfo_file(const char* path) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) return std::nullopt;
-  std::optional<std::string> bytes = read_small_file(descriptor);
+  std::optional<std::string> bytes = read_description_bytes(descriptor);
   ::close(descriptor);
   if (!bytes) return std::nullopt;
   return parse_terminfo(std::move(*bytes));

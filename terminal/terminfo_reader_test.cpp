@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -266,22 +265,33 @@ TEST(TerminfoReader, SurvivesTruncationAndCorruption) {
     }
 }
 
-TEST(TerminfoReader, RefusesWhatIsNotASmallRegularFile) {
-  TemporaryDirectory directory;
-  const std::string big = directory.path("big");
-  const std::string fifo = directory.path("fifo");
-  std::string content = read_file("testdata/w/wide");
-  content.resize(kMaxTerminfoFileSize + 1);
-  std::ofstream(big, std::ios::binary) << content;
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+TEST(TerminfoReader, ReadsOnlyTheDescriptionWhateverFollowsIt) {
+  // The extended capabilities after the string table are not read.
+  const auto extended = read_terminfo_file("testdata/e/extended");
+  ASSERT_TRUE(extended);
+  EXPECT_EQ(extended->storage().size(), 12u + 59 + 9 + 14 * 2 + 360 * 2 + 14);
 
-  EXPECT_FALSE(read_terminfo_file(directory.path("missing").c_str()));
-  EXPECT_FALSE(read_terminfo_file(directory.path("").c_str()));
-  EXPECT_FALSE(read_terminfo_file(big.c_str()));
-  EXPECT_FALSE(read_terminfo_file(fifo.c_str()));
-  content.resize(kMaxTerminfoFileSize);
-  std::ofstream(big, std::ios::binary) << content;
-  EXPECT_TRUE(read_terminfo_file(big.c_str()));
+  TemporaryDirectory directory;
+  const std::string padded = directory.file("padded", read_file("testdata/w/wide"));
+  for (const off_t size : {off_t{4 << 20} + 1, off_t{4} << 30}) {
+    ASSERT_EQ(::truncate(padded.c_str(), size), 0) << size;
+    const auto description = read_terminfo_file(padded.c_str());
+    ASSERT_TRUE(description) << size;
+    EXPECT_EQ(description->names(),
+              (std::vector<std::string_view>{"wide", "numbers in 32 bits"}));
+    EXPECT_EQ(description->string("sgr0"), "\x1b[m");
+    EXPECT_EQ(description->storage().size(), read_file("testdata/w/wide").size());
+  }
+}
+
+TEST(TerminfoReader, RefusesWhatIsNotARegularFile) {
+  TemporaryDirectory directory;
+  const std::string fifo = directory.path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Neither waits for a writer nor reads a device without end.
+  for (const std::string& path : {directory.path("missing"), directory.path(""), fifo,
+                                  std::string("/dev/zero"), std::string("/dev/null")})
+    EXPECT_FALSE(read_terminfo_file(path.c_str())) << path;
 }
 
 }  // namespace

@@ -126,6 +126,27 @@ TEST(TerminalColour, AMalformedFirstDescriptionLeavesThePlainReport) {
   }
 }
 
+TEST(TerminalColour, ADescriptionFollowedByAnyAmountOfBytesColoursAsItself) {
+  const TemporaryDirectory directory;
+  const std::string padded =
+      directory.file("c/colour8", read_file(kFixtures + "/c/colour8"));
+  const Environment environment = {{"TERM", "colour8"}, {"TERMINFO", directory.path("")}};
+  const Outcome unpadded = run_with({"--color", "always"}, environment);
+  ASSERT_EQ(unpadded.out, kColour8);
+  // Zeros past 4 MiB, and a sparse file of 4 GiB that holds no real data.
+  for (const off_t size : {off_t{4 << 20} + 1, off_t{4} << 30}) {
+    ASSERT_EQ(::truncate(padded.c_str(), size), 0) << size;
+    const Outcome outcome = run_with({"--color", "always"}, environment);
+    EXPECT_EQ(outcome.out, kColour8) << size;
+    EXPECT_EQ(outcome.err, "") << size;
+    EXPECT_EQ(outcome.exit_status, 0) << size;
+    // Only the description is read, so memory does not grow with the file:
+    // reading the first padding whole would add 4 MiB, while runs differ by
+    // up to half a MiB under the sanitizers.
+    EXPECT_LT(outcome.peak_resident_kib, unpadded.peak_resident_kib + 2048) << size;
+  }
+}
+
 TEST(TerminalColour, ACapabilityThatCannotBeExpandedEndsTheRun) {
   for (const std::string format : {"pretty", "terse"}) {
     const Outcome outcome =

@@ -9,6 +9,7 @@
 #include <regex>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,7 +47,11 @@ void drain(int out_descriptor, std::string& out, int err_descriptor, std::string
 
 }  // namespace
 
-std::string executable_path() { return SUITE_EXECUTABLE; }
+std::string executable_path() {
+  // Set to test another build's executable, such as the released one.
+  if (const char* path = std::getenv("SUITE_EXECUTABLE")) return path;
+  return SUITE_EXECUTABLE;
+}
 
 Outcome run(const Invocation& invocation) {
   int err_pipe[2];
@@ -123,6 +128,10 @@ Outcome run(const Invocation& invocation) {
       ioctl(1, TIOCSCTTY, 0);
     }
     dup2(err_pipe[1], 2);
+    if (invocation.limit) {
+      const rlimit limit{invocation.limit->bytes, invocation.limit->bytes};
+      if (setrlimit(invocation.limit->resource, &limit) != 0) _exit(125);
+    }
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -132,10 +141,12 @@ Outcome run(const Invocation& invocation) {
   Outcome outcome;
   drain(out_read, outcome.out, err_pipe[0], outcome.err);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) fail("waitpid");
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0) {
+    if (errno != EINTR) fail("wait4");
   }
   outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.peak_resident_kib = usage.ru_maxrss;
   outcome.out = with_zero_elapsed_time(std::move(outcome.out));
   return outcome;
 }

@@ -2,7 +2,9 @@
 // Running the built suite executable as a separate process with chosen
 // arguments, environment and descriptors, and collecting what it wrote.
 
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,12 @@ enum class OutputTarget {
   file,         // the file `output_path`
 };
 
+// A limit that the child puts on itself before it starts the executable.
+struct ResourceLimit {
+  int resource;  // RLIMIT_AS, RLIMIT_FSIZE, ...
+  rlim_t bytes;  // both the soft and the hard limit
+};
+
 // One run of an executable.
 struct Invocation {
   std::string executable;              // the suite executable when empty
@@ -29,6 +37,7 @@ struct Invocation {
   std::string program_name;         // argv[0]; the executable's path when empty
   std::string working_directory;    // the child's; the test's own when empty
   std::vector<std::string> wrapper;  // a program that runs the executable, e.g. strace
+  std::optional<ResourceLimit> limit;  // none: the test's own limits
 };
 
 // What the child wrote and how it ended.
@@ -38,9 +47,11 @@ struct Outcome {
   std::string out;
   std::string err;  // standard error
   int exit_status = -1;  // the exit status, or -1 when a signal ended it
+  long peak_resident_kib = 0;  // the child's largest resident set
 };
 
-// The path of the executable under test.
+// The path of the executable under test: the variable SUITE_EXECUTABLE,
+// else the executable built beside the tests.
 std::string executable_path();
 
 // Runs `invocation` to its end.
