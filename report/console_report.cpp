@@ -76,12 +76,12 @@ IoResult<> ConsoleReportWriter::write_colored(std::string_view text, std::uint32
 }
 
 IoResult<> ConsoleReportWriter::write_case_name(const TestCase& test_case) {
-  std::string text = "test ";
-  text += test_case.name;
+  line_ = "test ";
+  line_ += test_case.name;
   if (test_case.kind == CaseKind::benchmark && test_case.name.size() < settings_.name_width)
-    text.append(settings_.name_width - test_case.name.size(), ' ');
-  text += " ... ";
-  return write_piece(text);
+    line_.append(settings_.name_width - test_case.name.size(), ' ');
+  line_ += " ... ";
+  return write_piece(line_);
 }
 
 IoResult<> ConsoleReportWriter::write_case_status(const CaseResult& result) {
@@ -156,11 +156,11 @@ IoResult<> ConsoleReportWriter::write_block(std::string_view title,
 }
 
 IoResult<> ConsoleReportWriter::case_listed(const TestCase& test_case) {
-  std::string line(test_case.name);
-  line += ": ";
-  line += case_kind_word(test_case.kind);
-  line += '\n';
-  return write_piece(line);
+  line_ = test_case.name;
+  line_ += ": ";
+  line_ += case_kind_word(test_case.kind);
+  line_ += '\n';
+  return write_piece(line_);
 }
 
 IoResult<> ConsoleReportWriter::run_start(std::size_t case_count,

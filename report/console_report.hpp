@@ -2,6 +2,7 @@
 // The human-readable console reports: `pretty` and `terse`.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,9 @@ class ConsoleReportWriter : public ReportWriter {
   ConsoleOutput output_;
   bool color_enabled_;
   CaseReportSettings settings_;
+  // Reused for the text of every case, so that a table of any size costs
+  // no allocation per case.
+  std::string line_;
 };
 
 // The verbose console report: one line per case, and the console listing

@@ -18,10 +18,14 @@ constexpr std::size_t kLineCapacity = 256;
 // shown as U+FFFD. Control characters and DEL are escaped, so that a line
 // never holds a raw line feed or escape byte.
 void append_json_string(std::string& out, std::string_view text) {
-  std::string valid;
-  append_lossy_utf8(valid, text);
   out += '"';
-  append_escaped(out, valid);
+  if (is_valid_utf8(text)) {
+    append_escaped(out, text);
+  } else {
+    std::string valid;
+    append_lossy_utf8(valid, text);
+    append_escaped(out, valid);
+  }
   out += '"';
 }
 
@@ -62,16 +66,13 @@ void append_result_tail(std::string& out, const CaseResult& result,
   if (!result.message.empty()) append_string_member(out, "message", result.message);
 }
 
-// The line of the event `event` about `test_case`, which carries nothing
-// but the name.
-std::string case_event_line(std::string_view event, const TestCase& test_case) {
-  std::string line;
-  line.reserve(kLineCapacity + test_case.name.size());
-  line += "{ \"type\": \"test\"";
+// Makes `line` the line of the event `event` about `test_case`, which
+// carries nothing but the name.
+void make_case_event_line(std::string& line, std::string_view event, const TestCase& test_case) {
+  line = "{ \"type\": \"test\"";
   append_string_member(line, "event", event);
   append_string_member(line, "name", test_case.name);
   line += " }\n";
-  return line;
 }
 
 }  // namespace
@@ -81,10 +82,8 @@ IoResult<> JsonReportWriter::listing_start() {
 }
 
 IoResult<> JsonReportWriter::case_listed(const TestCase& test_case) {
-  std::string line;
-  line.reserve(kLineCapacity + test_case.name.size() + test_case.ignore_reason.size() +
-               test_case.source_file.size());
-  line += "{ \"type\": \"";
+  std::string& line = line_;
+  line = "{ \"type\": \"";
   line += test_case.kind == CaseKind::test ? "test" : "bench";
   line += '"';
   append_string_member(line, "event", "discovered");
@@ -123,18 +122,19 @@ IoResult<> JsonReportWriter::run_start(std::size_t case_count,
 }
 
 IoResult<> JsonReportWriter::case_start(const TestCase& test_case) {
-  return output_.write(case_event_line("started", test_case));
+  make_case_event_line(line_, "started", test_case);
+  return output_.write(line_);
 }
 
 IoResult<> JsonReportWriter::case_timeout(const TestCase& test_case) {
-  return output_.write(case_event_line("timeout", test_case));
+  make_case_event_line(line_, "timeout", test_case);
+  return output_.write(line_);
 }
 
 IoResult<> JsonReportWriter::case_result(const CaseResult& result) {
   const TestCase& test_case = result.test_case;
-  std::string line;
-  line.reserve(kLineCapacity + test_case.name.size() + result.output.size() +
-               result.message.size());
+  std::string& line = line_;
+  line.clear();
   if (result.outcome == CaseOutcome::measured) {
     line += "{ \"type\": \"bench\"";
     append_string_member(line, "name", test_case.name);

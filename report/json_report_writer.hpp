@@ -2,6 +2,8 @@
 // The `json` report: one JSON object per event, each on a line of its own,
 // for programs that read the stream line by line.
 
+#include <string>
+
 #include "report/console_output.hpp"
 #include "report/report_writer.hpp"
 
@@ -9,8 +11,8 @@ namespace suite {
 
 // Writes each event as one complete line in a single write call and never
 // flushes: the line-buffered standard output passes a line on at its line
-// feed, so each line reaches the descriptor whole. Keeps no state between
-// events and never writes a control sequence.
+// feed, so each line reaches the descriptor whole. Remembers nothing from
+// one event to the next and never writes a control sequence.
 class JsonReportWriter final : public ReportWriter {
  public:
   // A writer on `output`.
@@ -30,6 +32,9 @@ class JsonReportWriter final : public ReportWriter {
  private:
   ConsoleOutput output_;
   CaseReportSettings settings_;
+  // Reused for the line of every case, so that a table of any size costs
+  // no allocation per case.
+  std::string line_;
 };
 
 }  // namespace suite

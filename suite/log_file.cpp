@@ -23,10 +23,10 @@ LogFile::~LogFile() {
 }
 
 IoResult<> LogFile::write_line(std::string_view text) {
-  std::string line(text);
-  line += '\n';
+  line_ = text;
+  line_ += '\n';
   std::size_t written = 0;
-  return write_all(descriptor_, line, &::write, written);
+  return write_all(descriptor_, line_, &::write, written);
 }
 
 }  // namespace suite

@@ -1,7 +1,9 @@
 #pragma once
 // The log file of --logfile.
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/io_error.hpp"
 
@@ -14,9 +16,8 @@ class LogFile {
   // 0666 before the umask).
   static IoResult<LogFile> create(std::string_view path);
 
-  LogFile(LogFile&& other) noexcept : descriptor_(other.descriptor_) {
-    other.descriptor_ = -1;
-  }
+  LogFile(LogFile&& other) noexcept
+      : descriptor_(std::exchange(other.descriptor_, -1)), line_(std::move(other.line_)) {}
   LogFile& operator=(LogFile&&) = delete;
   ~LogFile();
 
@@ -27,6 +28,7 @@ class LogFile {
   explicit LogFile(int descriptor) : descriptor_(descriptor) {}
 
   int descriptor_;
+  std::string line_;  // reused for every line
 };
 
 }  // namespace suite

@@ -102,12 +102,13 @@ IoResult<> list_suite(const RunOptions& options, SuiteTable table, ReportWriter&
   SUITE_TRY(writer.listing_start());
 
   ListingCounts counts;
+  std::string line;
   for (const TestCase& test_case : select_cases(table, options)) {
     ++(test_case.kind == CaseKind::test ? counts.tests : counts.benchmarks);
     if (test_case.ignored) ++counts.ignored;
     SUITE_TRY(writer.case_listed(test_case));
     if (*log) {
-      std::string line(case_kind_word(test_case.kind));
+      line = case_kind_word(test_case.kind);
       line += ' ';
       line += test_case.name;
       SUITE_TRY((*log)->write_line(line));
