@@ -5,6 +5,7 @@
 #include "platform/escaped_text.hpp"
 #include "platform/fatal_error.hpp"
 #include "suite/case_support.hpp"
+#include "suite/output_capture.hpp"
 #include "suite/running_case.hpp"
 
 namespace suite {
@@ -55,6 +56,8 @@ CaseResult judge_must_fail(CaseResult result, const std::optional<std::string>& 
 }  // namespace
 
 CaseStreams::CaseStreams(SuiteTable table, bool capture) : capture_(capture) {
+  // Threads that cases start work for their case, captured or not.
+  register_thread_start_hook();
   if (!table.empty() && table.front().definition != nullptr)
     support_ = table.front().definition->support;
   if (support_ != nullptr && capture_) support_->route_standard_streams();

@@ -17,7 +17,8 @@ struct ExecutionSettings {
 
 // The standard streams of a run: routed to the cases while the object
 // lives when output is captured, else flushed after every case so that a
-// case's output stays between its report lines.
+// case's output stays between its report lines. Threads that cases start
+// through the framework work for their case from now on.
 class CaseStreams {
  public:
   // Prepares the streams for running the cases of `table`.

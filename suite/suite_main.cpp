@@ -43,7 +43,6 @@ void list(const RunOptions& options, SuiteTable table) {
 
 int run(const RunOptions& options, SuiteTable table, std::string_view program_name) {
   if (!options.no_capture) install_fatal_error_hook();
-  register_thread_start_hook();
   IoResult<bool> success = [&] {
     const std::unique_ptr<ReportWriter> writer =
         make_run_writer(options, program_name, longest_name_length(table));
