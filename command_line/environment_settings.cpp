@@ -16,6 +16,12 @@ constexpr const char* kNoCaptureVariable = "SUITE_NOCAPTURE";
 constexpr const char* kShuffleVariable = "SUITE_SHUFFLE";
 constexpr const char* kShuffleSeedVariable = "SUITE_SHUFFLE_SEED";
 constexpr const char* kThreadCountVariable = "SUITE_TEST_THREADS";
+constexpr const char* kIsolateVariable = "SUITE_ISOLATE";
+constexpr const char* kCaseTimeLimitVariable = "SUITE_CASE_TIME_LIMIT";
+constexpr const char* kTimeoutNoticeVariable = "SUITE_TIMEOUT_NOTICE_MS";
+
+// A case running this long is reported once as running long.
+constexpr std::uint64_t kDefaultTimeoutNoticeMs = 60'000;
 
 // A duration band's variable and its default in milliseconds.
 struct BandSource {
@@ -43,6 +49,15 @@ Duration milliseconds(std::uint64_t count) {
   message += expected;
   message += '.';
   fatal_error(message);
+}
+
+// A positive number variable, when set; any other value is fatal.
+std::optional<std::uint64_t> positive_number_variable(const char* variable) {
+  const std::optional<std::string_view> value = environment_text(variable);
+  if (!value) return std::nullopt;
+  const auto number = parse_number(*value);
+  if (!number || *number == 0) fatal_variable_value(variable, *value, "a positive integer");
+  return *number;
 }
 
 // A flag variable: absent gives false, "0" false, anything else true.
@@ -112,14 +127,19 @@ TimeLimits time_limits_from_environment(bool fail_on_excess) {
 }
 
 std::uint64_t default_thread_count() {
-  const std::optional<std::string_view> value = environment_text(kThreadCountVariable);
-  if (value) {
-    const auto count = parse_number(*value);
-    if (!count || *count == 0)
-      fatal_variable_value(kThreadCountVariable, *value, "a positive integer");
-    return *count;
-  }
+  if (const auto count = positive_number_variable(kThreadCountVariable)) return *count;
   return available_processor_count().value_or(1);
+}
+
+bool isolation_from_environment() { return flag_variable(kIsolateVariable); }
+
+std::optional<std::uint64_t> case_time_limit_from_environment() {
+  return positive_number_variable(kCaseTimeLimitVariable);
+}
+
+Duration timeout_notice_from_environment() {
+  return milliseconds(
+      positive_number_variable(kTimeoutNoticeVariable).value_or(kDefaultTimeoutNoticeMs));
 }
 
 }  // namespace suite

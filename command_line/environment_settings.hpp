@@ -27,6 +27,19 @@ std::optional<std::uint64_t> shuffle_seed_from_environment();
 // the order unit, integration, documentation.
 TimeLimits time_limits_from_environment(bool fail_on_excess);
 
+// The isolation variable: set and not "0", every case runs in a child
+// process of its own.
+bool isolation_from_environment();
+
+// The per-case time limit variable, in whole seconds, when set; a value
+// that is not a positive number is a fatal error.
+std::optional<std::uint64_t> case_time_limit_from_environment();
+
+// How long a case runs before it is reported as running long: the notice
+// variable's milliseconds, else 60 seconds; a value that is not a positive
+// number is a fatal error.
+Duration timeout_notice_from_environment();
+
 // The thread count for a run without --test-threads: the thread-count
 // variable when set (a value that is not a positive number is a fatal
 // error), else the processors available to the process, else 1.

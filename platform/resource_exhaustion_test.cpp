@@ -15,8 +15,8 @@ namespace suite {
 namespace {
 
 TEST(ResourceExhaustionDeathTest, AFailedAllocationIsAFatalError) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer's allocator reports a failed allocation itself";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' allocators report a failed allocation themselves";
 #endif
   EXPECT_EXIT(
       {

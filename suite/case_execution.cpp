@@ -4,94 +4,76 @@
 
 #include "platform/escaped_text.hpp"
 #include "platform/fatal_error.hpp"
-#include "suite/case_support.hpp"
-#include "suite/output_capture.hpp"
+#include "suite/case_child.hpp"
+#include "suite/crash_report.hpp"
 #include "suite/running_case.hpp"
+#include "suite/stream_capture.hpp"
 
 namespace suite {
 namespace {
 
-void call_body(const detail::CaseDefinition& definition) {
-  if (definition.test != nullptr) {
-    definition.test();
-  } else {
-    Bencher bencher(nullptr);
-    definition.bench(bencher);
-  }
-}
-
-// Runs the case's body; a failure is recorded in `running`.
-void run_body(const TestCase& test_case, RunningCase& running) {
-  // A case that cannot unwind ends the process when it fails.
-  if (!running.unwinds()) return call_body(*test_case.definition);
-  try {
-    call_body(*test_case.definition);
-  } catch (const CaseFailure&) {
-    // Reported and recorded where it was raised.
-  } catch (...) {
-    report_uncaught_exception(running);
-  }
-}
-
-// The outcome of a must-fail case whose body failed with `message`, or
-// passed when `message` is empty.
-CaseResult judge_must_fail(CaseResult result, const std::optional<std::string>& failure) {
+// Judges a must-fail case that failed with `failure`, or passed without one.
+void judge_must_fail(CaseResult& result, const std::optional<std::string>& failure) {
   if (!failure) {
     result.outcome = CaseOutcome::failed;
     result.message = "test did not fail as expected";
-    return result;
+    return;
   }
   const std::string_view expected = result.test_case.definition->marks.expected_text;
-  if (failure->find(expected) == std::string::npos) {
-    result.outcome = CaseOutcome::failed;
-    result.message = "failure message did not contain the expected text\n  failure message: \"";
-    append_escaped(result.message, *failure);
-    result.message += "\"\n    expected text: \"";
-    append_escaped(result.message, expected);
-    result.message += '"';
-  }
-  return result;
+  if (failure->find(expected) != std::string::npos) return;
+  result.outcome = CaseOutcome::failed;
+  result.message = "failure message did not contain the expected text\n  failure message: \"";
+  append_escaped(result.message, *failure);
+  result.message += "\"\n    expected text: \"";
+  append_escaped(result.message, expected);
+  result.message += '"';
+}
+
+CaseResult execute_in_process(const TestCase& test_case, const ExecutionSettings& settings) {
+  auto running = std::make_shared<RunningCase>(test_case, settings.capture);
+  current_case() = running;
+  set_thread_report_name(test_case.name);
+  watch_running_case(running.get());
+  const MonotonicInstant start = monotonic_now();
+  running->run_body();
+  const Duration exec_time = elapsed_between(start, monotonic_now());
+  // What went through uncaptured stays between the case's report lines.
+  if (!settings.capture) flush_standard_streams();
+  watch_running_case(nullptr);
+  set_thread_report_name({});
+  current_case() = nullptr;
+  return judged_result(test_case, exec_time, running->take_output(), running->failure(),
+                       settings.time_limits);
 }
 
 }  // namespace
 
-CaseStreams::CaseStreams(SuiteTable table, bool capture) : capture_(capture) {
-  // Threads that cases start work for their case, captured or not.
-  register_thread_start_hook();
-  if (!table.empty() && table.front().definition != nullptr)
-    support_ = table.front().definition->support;
-  if (support_ != nullptr && capture_) support_->route_standard_streams();
-}
-
-CaseStreams::~CaseStreams() {
-  if (support_ != nullptr && capture_) support_->restore_standard_streams();
-}
-
-void CaseStreams::case_finished() const {
-  if (support_ != nullptr && !capture_) support_->flush_standard_streams();
+ExecutionSettings execution_settings(const TestCase& test_case, const RunPlan& plan) {
+  const bool in_child = !plan.force_in_process &&
+                        (plan.isolate || plan.case_time_limit_seconds.has_value() ||
+                         !test_case.definition->unwinds);
+  return {.capture = plan.capture,
+          .time_limits = plan.time_limits,
+          .in_child = in_child,
+          .time_limit_seconds = plan.case_time_limit_seconds};
 }
 
 CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& settings) {
-  auto running = std::make_shared<RunningCase>(test_case, settings.capture);
-  current_case() = running;
-  set_thread_report_name(test_case.name);
-  const MonotonicInstant start = monotonic_now();
-  run_body(test_case, *running);
-  const Duration exec_time = elapsed_between(start, monotonic_now());
-  set_thread_report_name({});
-  current_case() = nullptr;
+  if (settings.in_child) return execute_in_child(test_case, settings);
+  return execute_in_process(test_case, settings);
+}
 
-  CaseResult result{.test_case = test_case, .exec_time = exec_time,
-                    .output = running->take_output()};
-  const std::optional<std::string> failure = running->failure();
+CaseResult judged_result(const TestCase& test_case, Duration exec_time, std::string output,
+                         const std::optional<std::string>& failure,
+                         const std::optional<TimeLimits>& time_limits) {
+  CaseResult result{.test_case = test_case, .exec_time = exec_time, .output = std::move(output)};
   if (test_case.panic_expected) {
-    result = judge_must_fail(std::move(result), failure);
+    judge_must_fail(result, failure);
   } else if (failure) {
     result.outcome = CaseOutcome::failed;
   }
-  const std::optional<TimeLimits>& limits = settings.time_limits;
-  if (result.outcome == CaseOutcome::passed && limits && limits->fail_on_excess &&
-      exec_time >= time_band_of(test_case, *limits).critical_after) {
+  if (result.outcome == CaseOutcome::passed && time_limits && time_limits->fail_on_excess &&
+      exec_time >= time_band_of(test_case, *time_limits).critical_after) {
     result.outcome = CaseOutcome::time_limit_exceeded;
   }
   return result;

@@ -1,44 +1,41 @@
 #pragma once
 // Running one case and judging how it went.
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "command_line/run_options.hpp"
 #include "report/report_writer.hpp"
-#include "suite/suite_table.hpp"
+#include "suite/case_support.hpp"
 
 namespace suite {
 
-// What decides how the cases of a run are executed.
+// What decides how a case is executed.
 struct ExecutionSettings {
-  bool capture = true;  // keep what cases write, instead of letting it through
+  bool capture = true;  // keep what the case writes, instead of letting it through
   std::optional<TimeLimits> time_limits{};
+  bool in_child = false;  // in a child process of its own, not in this one
+  std::optional<std::uint64_t> time_limit_seconds{};  // of a child process
 };
 
-// The standard streams of a run: routed to the cases while the object
-// lives when output is captured, else flushed after every case so that a
-// case's output stays between its report lines. Threads that cases start
-// through the framework work for their case from now on.
-class CaseStreams {
- public:
-  // Prepares the streams for running the cases of `table`.
-  CaseStreams(SuiteTable table, bool capture);
-  ~CaseStreams();
-  CaseStreams(const CaseStreams&) = delete;
-  CaseStreams& operator=(const CaseStreams&) = delete;
+// How `test_case` is executed under `plan`: in a child process when it
+// cannot unwind, when every case is isolated or when cases have a time
+// limit, unless the plan forces every case into the process.
+ExecutionSettings execution_settings(const TestCase& test_case, const RunPlan& plan);
 
-  // Called when a case has finished.
-  void case_finished() const;
-
- private:
-  const detail::CaseSupport* support_ = nullptr;
-  bool capture_;
-};
-
-// Runs `test_case` on the calling thread and tells how it went: a failure
-// of the body, an uncaught exception, the must-fail mark and the time limit
-// decide the outcome.
+// Runs `test_case` and tells how it went: a failure of the body, an
+// uncaught exception, the end of its child process, the must-fail mark and
+// the time limits decide the outcome. In the process, the case runs on the
+// calling thread.
 CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& settings);
+
+// The result of a case that ran for `exec_time`, wrote `output` and failed
+// with the message `failure` (or passed without one), judged by its
+// must-fail mark and the time limits.
+CaseResult judged_result(const TestCase& test_case, Duration exec_time, std::string output,
+                         const std::optional<std::string>& failure,
+                         const std::optional<TimeLimits>& time_limits);
 
 // The result of a case that is reported as ignored without running.
 CaseResult ignored_result(const TestCase& test_case);

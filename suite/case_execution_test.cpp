@@ -9,6 +9,7 @@
 
 #include "suite/case_registry.hpp"
 #include "suite/output_capture.hpp"
+#include "suite/stream_capture.hpp"
 
 namespace execution_fixture {
 
@@ -20,13 +21,17 @@ SUITE_TEST(prints) {
   std::fputs("fputs ", stderr);
   std::clog << "clog";
 }
+// The lines of the failures below, as their reports give them.
+constexpr unsigned kAssertionLine = __LINE__ + 3;
 SUITE_TEST(fails) {
   std::cout << "before\n";
   SUITE_ASSERT(1 + 1 == 3);
   std::cout << "never";
 }
+constexpr unsigned kThrowsLine = __LINE__ + 1;
 SUITE_TEST(throws) { throw std::out_of_range("too far"); }
 SUITE_TEST(throws_an_int) { throw 7; }
+constexpr unsigned kSwallowedLine = __LINE__ + 3;
 SUITE_TEST(swallows_its_failure) {
   try {
     suite::fatal("swallowed");
@@ -70,7 +75,7 @@ const TestCase& fixture(std::string_view name) {
 CaseResult run_captured(std::string_view name) {
   register_thread_start_hook();
   const TestCase& test_case = fixture("execution_fixture::" + std::string(name));
-  const CaseStreams streams(fixture_table().cases(), true);
+  const StreamRouting routing;
   return execute_case(test_case, ExecutionSettings{});
 }
 
@@ -98,7 +103,8 @@ TEST(CaseExecution, FailuresAreReportedInTheCapturedOutput) {
   EXPECT_TRUE(std::regex_match(
       failed.output,
       std::regex("before\n\nthread 'execution_fixture::fails' \\([0-9]+\\) failed at "
-                 "suite/case_execution_test.cpp:25:3:\nassertion failed: 1 \\+ 1 == 3\n"
+                 "suite/case_execution_test.cpp:" + std::to_string(execution_fixture::kAssertionLine) +
+                 ":3:\nassertion failed: 1 \\+ 1 == 3\n"
                  "(note: run with SUITE_BACKTRACE=1 to display a backtrace\n)?")))
       << failed.output;
 }
@@ -106,13 +112,14 @@ TEST(CaseExecution, FailuresAreReportedInTheCapturedOutput) {
 TEST(CaseExecution, UncaughtExceptionsFailAtTheCasesOwnPosition) {
   struct Case {
     std::string_view name;
-    std::string_view report;
+    std::string report;
   };
+  const std::string file = "failed at suite/case_execution_test.cpp:";
   const Case cases[] = {
-      {"throws", "failed at suite/case_execution_test.cpp:28:1:\n"
-                 "uncaught exception std::out_of_range: too far\n"},
-      {"throws_an_int", "failed at suite/case_execution_test.cpp:29:1:\nuncaught exception int\n"},
-      {"swallows_its_failure", "failed at suite/case_execution_test.cpp:32:17:\nswallowed\n"},
+      {"throws", file + std::to_string(execution_fixture::kThrowsLine) +
+                     ":1:\nuncaught exception std::out_of_range: too far\n"},
+      {"throws_an_int", file + std::to_string(execution_fixture::kThrowsLine + 1) + ":1:\nuncaught exception int\n"},
+      {"swallows_its_failure", file + std::to_string(execution_fixture::kSwallowedLine) + ":17:\nswallowed\n"},
   };
   for (const Case& c : cases) {
     const CaseResult result = run_captured(c.name);
@@ -162,7 +169,7 @@ TEST(CaseExecution, EnsureTimeFailsAPassingCaseAtItsCriticalTime) {
   TimeLimits limits;
   limits.fail_on_excess = true;
   limits.unit_band = {.warn_after = {}, .critical_after = {}};
-  const CaseStreams streams(fixture_table().cases(), true);
+  const StreamRouting routing;
   const CaseResult result = execute_case(fixture("execution_fixture::passes"),
                                          ExecutionSettings{.time_limits = limits});
   EXPECT_EQ(result.outcome, CaseOutcome::time_limit_exceeded);
@@ -180,7 +187,8 @@ TEST(CaseExecution, WithoutCaptureFailureReportsGoToStandardError) {
   EXPECT_EQ(result.output, "");
   EXPECT_NE(without_thread_id(written).find(
                 "thread 'execution_fixture::fails' ({tid}) failed at "
-                "suite/case_execution_test.cpp:25:3:\nassertion failed: 1 + 1 == 3\n"),
+                "suite/case_execution_test.cpp:" + std::to_string(execution_fixture::kAssertionLine) +
+                ":3:\nassertion failed: 1 + 1 == 3\n"),
             std::string::npos)
       << written;
 }

@@ -1,21 +1,66 @@
 #pragma once
-// What only executables with cases need at run time. Case definitions
-// point to it, so an executable without cases never links it in: routing
-// the standard streams brings in the C++ stream library, whose start-up
-// would otherwise cost every start of an executable without cases.
+// What runs the cases of a run. Case definitions point to it, so an
+// executable without cases never links it in: running cases brings in
+// threads, child processes and the C++ stream library, whose start-up would
+// otherwise cost every start of an executable without cases.
 
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <suite/suite.hpp>
+
+#include "command_line/run_options.hpp"
+#include "platform/io_error.hpp"
+#include "report/report_writer.hpp"
+#include "suite/suite_table.hpp"
+
+namespace suite {
+
+// How the cases of a run are to be run.
+struct RunPlan {
+  std::uint64_t thread_count = 1;  // cases that may run at once
+  bool capture = true;             // keep what cases write apart, per case
+  bool stop_on_first_failure = false;
+  bool force_in_process = false;  // never a child process, whatever the case
+  bool isolate = false;           // every case in a child process of its own
+  std::optional<std::uint64_t> case_time_limit_seconds{};  // a child is killed after it
+  Duration timeout_notice{};      // a case running this long is reported once
+  std::optional<TimeLimits> time_limits{};
+};
+
+// How the run control hears about the cases as they run. Called only on
+// the thread that runs the cases' driver, one event at a time.
+class CaseEvents {
+ public:
+  virtual ~CaseEvents() = default;
+  // A case is about to run (or to be reported as ignored).
+  virtual IoResult<> case_started(const TestCase& test_case) = 0;
+  // A case has been running for longer than the plan's notice.
+  virtual IoResult<> case_running_long(const TestCase& test_case) = 0;
+  // A case has finished.
+  virtual IoResult<> case_finished(CaseResult result) = 0;
+  // Whether a case has failed so far.
+  virtual bool any_failed() const = 0;
+};
+
+}  // namespace suite
 
 namespace suite::detail {
 
 struct CaseSupport {
-  // Sends what the C and C++ standard streams get to the case that the
-  // writing thread works for, until restore_standard_streams.
-  void (*route_standard_streams)();
-  // Gives the standard streams back their own destinations.
-  void (*restore_standard_streams)();
-  // Flushes the C and C++ standard output and error streams.
-  void (*flush_standard_streams)();
+  // Runs `cases` in their order as `plan` says, reporting through `events`;
+  // cases marked ignored are reported without running. Stops at the first
+  // error of `events`.
+  IoResult<> (*run_cases)(std::span<const TestCase> cases, const RunPlan& plan,
+                          CaseEvents& events);
+  // Runs the case `name` of `table` for a parent process that started this
+  // one for it, and ends the process: 0 when it passed, 101 when it failed.
+  void (*run_child_case)(SuiteTable table, std::string_view name);
 };
+
+// The environment variable that makes an executable the child process of
+// one case.
+inline constexpr const char* kChildCaseVariable = "SUITE_CHILD_CASE";
 
 }  // namespace suite::detail

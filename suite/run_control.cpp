@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "command_line/environment_settings.hpp"
 #include "report/log_line.hpp"
-#include "suite/case_execution.hpp"
+#include "suite/case_support.hpp"
 #include "suite/case_order.hpp"
 #include "suite/case_selection.hpp"
 #include "suite/log_file.hpp"
@@ -20,12 +21,6 @@ IoResult<std::optional<LogFile>> open_log_file(const RunOptions& options) {
   auto log = LogFile::create(*options.log_path);
   if (!log) return std::unexpected(std::move(log).error());
   return std::optional<LogFile>(std::move(*log));
-}
-
-// Whether `test_case` runs, or is reported as ignored: so are cases marked
-// ignored, and tests when only benchmarks are asked for.
-bool runs(const TestCase& test_case, const RunOptions& options) {
-  return !test_case.ignored && (test_case.kind == CaseKind::benchmark || options.include_tests);
 }
 
 void count(RunTally& tally, CaseOutcome outcome) {
@@ -46,35 +41,22 @@ void count(RunTally& tally, CaseOutcome outcome) {
   }
 }
 
-// The driver of one run's cases, from the first case to the last result.
-class CaseRun {
+// The run's side of the case events: the tally, the report and the log.
+class CaseRun final : public CaseEvents {
  public:
   CaseRun(const RunOptions& options, ReportWriter& writer, RunTally& tally,
           std::optional<LogFile>& log)
-      : options_(options),
-        writer_(writer),
-        tally_(tally),
-        log_(log),
-        settings_{.capture = !options.no_capture, .time_limits = options.time_limits} {}
+      : options_(options), writer_(writer), tally_(tally), log_(log) {}
 
-  // Runs `cases` one after the other, in their order.
-  IoResult<> run(std::span<const TestCase> cases) {
-    if (cases.empty()) return {};
-    const CaseStreams streams(cases, settings_.capture);
-    for (const TestCase& test_case : cases) {
-      if (options_.stop_on_first_failure && tally_.failed > 0) break;
-      SUITE_TRY(writer_.case_start(test_case));
-      CaseResult result = runs(test_case, options_) ? execute_case(test_case, settings_)
-                                                    : ignored_result(test_case);
-      streams.case_finished();
-      SUITE_TRY(finish(std::move(result)));
-    }
-    return {};
+  IoResult<> case_started(const TestCase& test_case) override {
+    return writer_.case_start(test_case);
   }
 
- private:
-  // Counts and reports a finished case.
-  IoResult<> finish(CaseResult result) {
+  IoResult<> case_running_long(const TestCase& test_case) override {
+    return writer_.case_timeout(test_case);
+  }
+
+  IoResult<> case_finished(CaseResult result) override {
     count(tally_, result.outcome);
     const bool failed = result.outcome == CaseOutcome::failed ||
                         result.outcome == CaseOutcome::time_limit_exceeded;
@@ -87,12 +69,47 @@ class CaseRun {
     return {};
   }
 
+  bool any_failed() const override { return tally_.failed > 0; }
+
+ private:
   const RunOptions& options_;
   ReportWriter& writer_;
   RunTally& tally_;
   std::optional<LogFile>& log_;
-  const ExecutionSettings settings_;
 };
+
+// The settings of a run of cases that the environment gives; read only
+// when the table holds cases.
+struct CaseEnvironment {
+  bool isolate = false;
+  std::optional<std::uint64_t> case_time_limit_seconds;
+};
+
+CaseEnvironment case_environment(SuiteTable table) {
+  if (table.empty()) return {};
+  return {isolation_from_environment(), case_time_limit_from_environment()};
+}
+
+// How the run's cases run: `threads` at once, as `options` and `environment` say.
+RunPlan run_plan(const RunOptions& options, const CaseEnvironment& environment,
+                 std::uint64_t threads) {
+  return RunPlan{
+      .thread_count = threads,
+      .capture = !options.no_capture,
+      .stop_on_first_failure = options.stop_on_first_failure,
+      .force_in_process = options.force_in_process,
+      .isolate = environment.isolate,
+      .case_time_limit_seconds = environment.case_time_limit_seconds,
+      .timeout_notice = threads > 1 ? timeout_notice_from_environment() : Duration{},
+      .time_limits = options.time_limits,
+  };
+}
+
+// Runs `cases`, which the table's definitions can run, through their support.
+IoResult<> run_cases(std::span<const TestCase> cases, const RunPlan& plan, CaseEvents& events) {
+  if (cases.empty()) return {};
+  return cases.front().definition->support->run_cases(cases, plan, events);
+}
 
 }  // namespace
 
@@ -121,6 +138,7 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
                          WallClock clock) {
   auto log = open_log_file(options);
   if (!log) return std::unexpected(std::move(log).error());
+  const CaseEnvironment environment = case_environment(table);
 
   RunTally tally;
   const MonotonicInstant start = monotonic_now();
@@ -133,12 +151,23 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
   tally.total = selected.size();
   SUITE_TRY(writer.run_start(tally.total, seed));
 
+  const std::uint64_t threads =
+      options.thread_count ? *options.thread_count : default_thread_count();
+
   // Tests run first, in shuffled order when there is a seed; then the
-  // benchmarks that are measured, in table order.
+  // benchmarks that are measured, in table order, one at a time. Cases
+  // that are not to run are reported as ignored: those marked so, and the
+  // tests when only benchmarks are asked for.
+  for (TestCase& test_case : selected) {
+    if (test_case.kind == CaseKind::test && !options.include_tests) test_case.ignored = true;
+  }
   const auto benchmarks = std::ranges::stable_partition(
       selected, [](const TestCase& test_case) { return test_case.kind == CaseKind::test; });
+  const std::span<const TestCase> tests(selected.begin(), benchmarks.begin());
   if (seed) shuffle_cases(std::span(selected.begin(), benchmarks.begin()), *seed);
-  SUITE_TRY(CaseRun(options, writer, tally, *log).run(selected));
+  CaseRun run(options, writer, tally, *log);
+  SUITE_TRY(run_cases(tests, run_plan(options, environment, threads), run));
+  SUITE_TRY(run_cases(benchmarks, run_plan(options, environment, 1), run));
 
   tally.elapsed = elapsed_between(start, monotonic_now());
   assert(options.stop_on_first_failure ||

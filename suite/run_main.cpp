@@ -11,11 +11,13 @@
 #include <suite/suite.hpp>
 #include <vector>
 
+#include "platform/environment.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/resource_exhaustion.hpp"
 #include "platform/standard_output.hpp"
 #include "platform/utf8.hpp"
 #include "suite/case_registry.hpp"
+#include "suite/case_support.hpp"
 #include "suite/suite_main.hpp"
 
 namespace suite {
@@ -57,7 +59,12 @@ int run_main(int argc, char** argv) {
   const std::vector<std::string_view> arguments =
       arguments_as_text(std::span(argv, static_cast<std::size_t>(argc)));
   const CaseTable table(registered_definitions());
-  const int status = suite_main(table.cases(), arguments);
+  const SuiteTable cases = table.cases();
+  if (!cases.empty()) {
+    if (const std::optional<std::string_view> name = environment_text(detail::kChildCaseVariable))
+      cases.front().definition->support->run_child_case(cases, *name);
+  }
+  const int status = suite_main(cases, arguments);
   // Nobody is left to tell of a failure to write what remains.
   (void)standard_output().flush();
   return status;

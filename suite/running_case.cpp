@@ -1,6 +1,8 @@
 #include "suite/running_case.hpp"
 
 #include <chrono>
+#include <thread>
+#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -8,6 +10,7 @@
 #include <typeinfo>
 
 #include "platform/standard_output.hpp"
+#include "platform/write_all.hpp"
 
 namespace suite {
 namespace {
@@ -24,7 +27,27 @@ std::string current_exception_type_name() {
   return name;
 }
 
+void call_body(const detail::CaseDefinition& definition) {
+  if (definition.test != nullptr) {
+    definition.test();
+  } else {
+    Bencher bencher(nullptr);
+    definition.bench(bencher);
+  }
+}
+
 }  // namespace
+
+void RunningCase::run_body() {
+  if (!unwinds()) return call_body(*test_case_.definition);
+  try {
+    call_body(*test_case_.definition);
+  } catch (const CaseFailure&) {
+    // Reported and recorded where it was raised.
+  } catch (...) {
+    report_uncaught_exception(*this);
+  }
+}
 
 bool RunningCase::unwinds() const {
   return test_case_.definition == nullptr || test_case_.definition->unwinds;
@@ -36,8 +59,32 @@ void RunningCase::write_output(std::string_view bytes) {
 }
 
 void RunningCase::write_output_before_exit() const {
-  const std::unique_lock held(mutex_, std::chrono::milliseconds(100));
-  if (held) (void)standard_output().write(output_);
+  // A hundred tries a millisecond apart: another thread may be adding to
+  // the output right now, or this one may have failed while it did.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (mutex_.try_lock()) {
+      (void)standard_output().write(output_);
+      mutex_.unlock();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void RunningCase::write_crash_report(std::string_view signal_name) const {
+  const auto write_text = [](std::string_view text) {
+    std::size_t written = 0;
+    (void)write_all(STDERR_FILENO, text, &::write, written);
+  };
+  write_text("\ncase '");
+  write_text(test_case_.name);
+  write_text("' was running when the process received ");
+  write_text(signal_name);
+  write_text("\n");
+  if (mutex_.try_lock()) {
+    write_text(output_);
+    mutex_.unlock();
+  }
 }
 
 std::string RunningCase::take_output() {
@@ -48,10 +95,13 @@ std::string RunningCase::take_output() {
 void RunningCase::report_failure(std::string_view message, const SourcePosition& where) {
   const std::string report = failure_report(message, where);
   const std::lock_guard held(mutex_);
-  if (captured_)
+  if (captured_) {
     output_ += report;
-  else
+  } else {
+    // What the case printed before it failed comes before the report.
+    std::fflush(stdout);
     (void)write_standard_error(report);
+  }
   if (!failure_) failure_ = std::string(message);
 }
 

@@ -25,6 +25,10 @@ class RunningCase {
   const TestCase& test_case() const { return test_case_; }
   // Whether a failure can unwind its body back to the runner.
   bool unwinds() const;
+  // Runs the case's body on the calling thread, which works for the case;
+  // a failure is reported and recorded. A failure of a case that cannot
+  // unwind ends the process.
+  void run_body();
   // Whether what the case writes is kept instead of passing through.
   bool captured() const { return captured_; }
 
@@ -35,6 +39,10 @@ class RunningCase {
   // output stays locked, as it does when the failure struck while the
   // output grew.
   void write_output_before_exit() const;
+  // Writes on standard error that the case was running when the process
+  // received `signal_name`, then its captured output. Safe in a signal
+  // handler; leaves the output out when it is locked.
+  void write_crash_report(std::string_view signal_name) const;
   // Takes the captured output away.
   std::string take_output();
 
@@ -48,7 +56,7 @@ class RunningCase {
  private:
   const TestCase test_case_;
   const bool captured_;
-  mutable std::timed_mutex mutex_;
+  mutable std::mutex mutex_;
   std::string output_;
   std::optional<std::string> failure_;
 };

@@ -1,18 +1,13 @@
-// Routing the standard streams to the cases that write to them. A case's
-// output is kept apart from every other case's by the thread that writes
-// it, so the streams are routed write by write: the C streams through
-// unbuffered stream cookies, the C++ streams through an unbuffered stream
-// buffer. A thread that works for no case writes where the stream wrote
-// before.
-
 #include <cstdio>
 #include <iostream>
 #include <streambuf>
+#include <utility>
 
-#include "suite/case_support.hpp"
+#include "suite/stream_capture.hpp"
+
 #include "suite/running_case.hpp"
 
-namespace suite::detail {
+namespace suite {
 namespace {
 
 // Adds `bytes` to the captured output of the calling thread's case; false
@@ -105,14 +100,6 @@ Routes& routes() {
   return made;
 }
 
-void flush_standard_streams() {
-  std::cout.flush();
-  std::cerr.flush();
-  std::clog.flush();
-  std::fflush(stdout);
-  std::fflush(stderr);
-}
-
 void route_standard_streams() {
   flush_standard_streams();
   Routes& all = routes();
@@ -134,10 +121,16 @@ void restore_standard_streams() {
 
 }  // namespace
 
-const CaseSupport case_support{
-    .route_standard_streams = &route_standard_streams,
-    .restore_standard_streams = &restore_standard_streams,
-    .flush_standard_streams = &flush_standard_streams,
-};
+void flush_standard_streams() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
 
-}  // namespace suite::detail
+StreamRouting::StreamRouting() { route_standard_streams(); }
+
+StreamRouting::~StreamRouting() { restore_standard_streams(); }
+
+}  // namespace suite

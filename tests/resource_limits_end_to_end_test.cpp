@@ -29,8 +29,8 @@ rlim_t address_space_of_a_plain_run() {
 }
 
 TEST(ResourceLimits, ExhaustedMemoryIsAFatalError) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer needs far more address space than such a limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need far more address space than such a limit leaves";
 #endif
   // Room for a plain run and its report, but not for either large input.
   const rlim_t limit = address_space_of_a_plain_run() + (2 << 20);
@@ -62,6 +62,9 @@ TEST(ResourceLimits, ExhaustedMemoryIsAFatalError) {
 }
 
 TEST(ResourceLimits, AFileThatMayNotGrowFailsTheWriteAfterWhatFits) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "ThreadSanitizer's runtime writes where the file-size limit stops it";
+#endif
   struct Case {
     std::vector<std::string> arguments;
     std::string report;  // what the output holds without a limit

@@ -102,10 +102,18 @@ Outcome run(const Invocation& invocation) {
   std::vector<std::string> environment_texts;
   for (const auto& [name, value] : invocation.environment)
     environment_texts.push_back(name + "=" + value);
+  // The sanitizers' settings of the test run reach the executables it runs.
+  for (const std::string name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    const char* given = std::getenv(name.c_str());
+    std::string value = given != nullptr ? given : "";
 #ifdef __SANITIZE_ADDRESS__
-  // The leak check at exit cannot run under a tracing wrapper such as strace.
-  if (!invocation.wrapper.empty()) environment_texts.push_back("ASAN_OPTIONS=detect_leaks=0");
+    // The leak check at exit cannot run under a tracing wrapper such as
+    // strace; a later setting overrides an earlier one.
+    if (name == "ASAN_OPTIONS" && !invocation.wrapper.empty())
+      value += value.empty() ? "detect_leaks=0" : ":detect_leaks=0";
 #endif
+    if (!value.empty()) environment_texts.push_back(name + "=" + value);
+  }
   std::vector<char*> envp;
   for (std::string& text : environment_texts) envp.push_back(text.data());
   envp.push_back(nullptr);

@@ -1,0 +1,52 @@
+// The part of the framework that runs cases, reached through the case
+// definitions' support.
+
+#include <optional>
+
+#include "suite/case_child.hpp"
+#include "suite/case_execution.hpp"
+#include "suite/case_scheduler.hpp"
+#include "suite/case_support.hpp"
+#include "suite/crash_report.hpp"
+#include "suite/output_capture.hpp"
+#include "suite/stream_capture.hpp"
+
+namespace suite {
+namespace {
+
+// Runs `cases` one after the other on the calling thread.
+IoResult<> run_one_by_one(std::span<const TestCase> cases, const RunPlan& plan,
+                          CaseEvents& events) {
+  const CrashStack crash_stack;
+  for (const TestCase& test_case : cases) {
+    if (plan.stop_on_first_failure && events.any_failed()) break;
+    SUITE_TRY(events.case_started(test_case));
+    CaseResult result = test_case.ignored
+                            ? ignored_result(test_case)
+                            : execute_case(test_case, execution_settings(test_case, plan));
+    SUITE_TRY(events.case_finished(std::move(result)));
+  }
+  return {};
+}
+
+IoResult<> run_cases(std::span<const TestCase> cases, const RunPlan& plan, CaseEvents& events) {
+  // Threads that cases start through the framework work for their case.
+  register_thread_start_hook();
+  std::optional<StreamRouting> routing;
+  if (plan.capture) routing.emplace();
+  const CrashWatch crash_watch(plan.thread_count);
+  if (plan.thread_count <= 1) return run_one_by_one(cases, plan, events);
+  return run_concurrently(cases, plan, events);
+}
+
+}  // namespace
+}  // namespace suite
+
+namespace suite::detail {
+
+const CaseSupport case_support{
+    .run_cases = &run_cases,
+    .run_child_case = &run_child_case,
+};
+
+}  // namespace suite::detail

@@ -1,0 +1,19 @@
+#pragma once
+// Running the cases of a run on several threads at once.
+
+#include <span>
+
+#include "platform/io_error.hpp"
+#include "suite/case_support.hpp"
+
+namespace suite {
+
+// Runs `cases` on up to `plan.thread_count` threads at once, starting them
+// in their order, and reports through `events` on the calling thread as
+// cases start and finish, and once for each case that runs longer than the
+// plan's notice. After a failure under `stop_on_first_failure` no case
+// starts; the running ones finish and are reported.
+IoResult<> run_concurrently(std::span<const TestCase> cases, const RunPlan& plan,
+                            CaseEvents& events);
+
+}  // namespace suite

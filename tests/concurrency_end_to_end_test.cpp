@@ -1,0 +1,307 @@
+// Cases on several threads, in child processes and through crashes, as a
+// user of a test executable sees them.
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "tests/suite_process.hpp"
+
+namespace suite::testing {
+namespace {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs the fixture `executable` with the experimental gate open.
+Outcome run_fixture(const std::string& executable, std::vector<std::string> arguments,
+                    Environment environment = {}) {
+  Invocation invocation;
+  invocation.executable = executable;
+  invocation.arguments = {"-Zunstable-options"};
+  invocation.arguments.insert(invocation.arguments.end(), arguments.begin(), arguments.end());
+  invocation.environment = std::move(environment);
+  invocation.environment.emplace_back("SUITE_BOOTSTRAP", "1");
+  Outcome outcome = run(invocation);
+  static const std::regex thread_id(R"(' \([0-9]+\) failed at)");
+  outcome.out = std::regex_replace(outcome.out, thread_id, "' ({tid}) failed at");
+  outcome.err = std::regex_replace(outcome.err, thread_id, "' ({tid}) failed at");
+  return outcome;
+}
+
+Outcome run_concurrency(std::vector<std::string> arguments, Environment environment = {}) {
+  return run_fixture(FIXTURE_CONCURRENCY, std::move(arguments), std::move(environment));
+}
+
+Outcome run_no_exceptions(std::vector<std::string> arguments, Environment environment = {}) {
+  return run_fixture(FIXTURE_NO_EXCEPTIONS, std::move(arguments), std::move(environment));
+}
+
+// The lines of `text` that start with `prefix`.
+std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);)
+    if (line.starts_with(prefix)) lines.push_back(line);
+  return lines;
+}
+
+// The lines of a pretty report that report a case.
+std::vector<std::string> case_lines(const std::string& report) {
+  std::vector<std::string> lines = lines_starting(report, "test ");
+  std::erase_if(lines, [](const std::string& line) { return line.starts_with("test result: "); });
+  return lines;
+}
+
+TEST(ConcurrencyEndToEnd, CasesOnSeveralThreadsAreReportedAsTheyFinish) {
+  const Outcome outcome =
+      run_concurrency({"--test-threads", "2", "--exact", "concurrency::starts_first_finishes_last",
+                       "concurrency::starts_second_finishes_first"});
+  EXPECT_EQ(case_lines(outcome.out),
+            (std::vector<std::string>{"test concurrency::starts_second_finishes_first ... ok",
+                                      "test concurrency::starts_first_finishes_last ... ok"}));
+  EXPECT_EQ(outcome.exit_status, 0);
+
+  const Outcome json = run_concurrency(
+      {"--test-threads", "2", "--format", "json", "--exact",
+       "concurrency::starts_first_finishes_last", "concurrency::starts_second_finishes_first"});
+  EXPECT_EQ(lines_starting(json.out, "{ \"type\": \"test\""),
+            (std::vector<std::string>{
+                R"({ "type": "test", "event": "started", "name": "concurrency::starts_first_finishes_last" })",
+                R"({ "type": "test", "event": "started", "name": "concurrency::starts_second_finishes_first" })",
+                R"({ "type": "test", "name": "concurrency::starts_second_finishes_first", "event": "ok" })",
+                R"({ "type": "test", "name": "concurrency::starts_first_finishes_last", "event": "ok" })"}));
+}
+
+TEST(ConcurrencyEndToEnd, EachCaseKeepsItsOwnOutputAndItsThreadsOutput) {
+  const Outcome outcome = run_concurrency(
+      {"--test-threads", "2", "--show-output", "--exact", "concurrency::prints_from_threads",
+       "concurrency::prints_too"});
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.out;
+  // The blocks of the successes, by case.
+  std::map<std::string, std::string> blocks;
+  static const std::regex block(R"(---- (\S+) stdout ----\n([^]*?)\n(?=---- |\nsuccesses:))");
+  for (std::sregex_iterator match(outcome.out.begin(), outcome.out.end(), block), end;
+       match != end; ++match)
+    blocks[(*match)[1]] = (*match)[2];
+  ASSERT_EQ(blocks.size(), 2u) << outcome.out;
+
+  std::string expected_too;
+  for (int line = 0; line < 200; ++line) {
+    const std::string text = "prints_too " + std::to_string(line) + "\n";
+    expected_too += text + text;
+  }
+  EXPECT_EQ(blocks["concurrency::prints_too"], expected_too);
+
+  // Each thread's lines, twice each and in order; the threads' lines mix.
+  std::map<std::string, std::vector<std::string>> by_thread;
+  for (const std::string& line : lines_starting(blocks["concurrency::prints_from_threads"], "")) {
+    ASSERT_TRUE(line.starts_with("thread ")) << line;
+    by_thread[line.substr(0, 8)].push_back(line);
+  }
+  ASSERT_EQ(by_thread.size(), 4u);
+  for (const auto& [thread, lines] : by_thread) {
+    ASSERT_EQ(lines.size(), 100u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i], thread + " " + std::to_string(i / 2));
+  }
+}
+
+TEST(ConcurrencyEndToEnd, FailFastStartsNoCaseAfterTheFirstFailure) {
+  const Outcome outcome = run_concurrency(
+      {"--test-threads", "2", "--fail-fast", "--exact", "concurrency::fails_after_a_while",
+       "concurrency::starts_first_finishes_last", "concurrency::starts_second_finishes_first"});
+  // The failure and the case that started beside it are reported; the
+  // third case never starts.
+  EXPECT_EQ(case_lines(outcome.out),
+            (std::vector<std::string>{"test concurrency::fails_after_a_while ... FAILED",
+                                      "test concurrency::starts_first_finishes_last ... ok"}));
+  EXPECT_NE(outcome.out.find("test result: FAILED. 1 passed; 1 failed;"), std::string::npos);
+  EXPECT_EQ(outcome.exit_status, 101);
+}
+
+TEST(ConcurrencyEndToEnd, ACaseRunningLongIsReportedOnceOnlyWithSeveralThreads) {
+  const std::vector<std::string> long_case = {"--include-ignored", "--exact",
+                                              "concurrency::runs_long"};
+  const Environment short_notice = {{"SUITE_TIMEOUT_NOTICE_MS", "100"}};
+  std::vector<std::string> arguments = {"--test-threads", "2"};
+  arguments.insert(arguments.end(), long_case.begin(), long_case.end());
+  const Outcome pretty = run_concurrency(arguments, short_notice);
+  EXPECT_EQ(case_lines(pretty.out),
+            (std::vector<std::string>{
+                "test concurrency::runs_long has been running for over 60 seconds",
+                "test concurrency::runs_long ... ok"}));
+
+  arguments.insert(arguments.end(), {"--format", "json"});
+  const Outcome json = run_concurrency(arguments, short_notice);
+  EXPECT_NE(json.out.find(R"({ "type": "test", "event": "timeout", "name": "concurrency::runs_long" })"
+                          "\n"),
+            std::string::npos);
+
+  std::vector<std::string> one_thread = {"--test-threads", "1"};
+  one_thread.insert(one_thread.end(), long_case.begin(), long_case.end());
+  EXPECT_EQ(run_concurrency(one_thread, short_notice).out.find("running for over"),
+            std::string::npos);
+}
+
+TEST(ConcurrencyEndToEnd, ACrashReportsEveryRunningCaseAndEndsWithStatus101) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"crashes", "SIGSEGV\nabout to crash\n"},
+      {"aborts", "SIGABRT\nabout to abort\n"},
+      {"divides_by_zero", "SIGFPE\n"},
+      {"raises_sigbus", "SIGBUS\n"},
+      {"raises_sigill", "SIGILL\n"},
+      {"overflows_its_stack", "SIGSEGV\n"},
+  };
+  for (const auto& [name, report] : cases) {
+    for (const char* threads : {"1", "2"}) {
+      const Outcome outcome = run_concurrency(
+          {"--test-threads", threads, "--include-ignored", "--exact", "concurrency::" + name});
+      EXPECT_EQ(outcome.err,
+                "\ncase 'concurrency::" + name + "' was running when the process received " + report)
+          << name << " on " << threads;
+      EXPECT_EQ(outcome.exit_status, 101) << name;
+    }
+  }
+
+  // A case running beside the crash is reported with what it wrote so far.
+  const Outcome beside = run_concurrency({"--test-threads", "2", "--include-ignored", "--exact",
+                                          "concurrency::starts_first_finishes_last",
+                                          "concurrency::starts_second_finishes_first",
+                                          "concurrency::crashes"});
+  EXPECT_NE(beside.err.find("\ncase 'concurrency::crashes' was running when the process received "
+                            "SIGSEGV\nabout to crash\n"),
+            std::string::npos)
+      << beside.err;
+  EXPECT_EQ(beside.exit_status, 101);
+}
+
+TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
+  const Outcome outcome =
+      run_no_exceptions({"--test-threads", "2"}, {{"FIXTURE_GREETING", "hello"}});
+  EXPECT_EQ(case_lines(outcome.out).size(), 7u);
+  for (const char* line : {"test no_exceptions::passes ... ok",
+                           "test no_exceptions::sees_the_environment ... ok",
+                           "test no_exceptions::must_fail ... ok",
+                           "test no_exceptions::fails ... FAILED",
+                           "test no_exceptions::crashes ... FAILED",
+                           "test no_exceptions::must_fail_but_returns ... FAILED",
+                           "test no_exceptions::must_fail_with_other_text ... FAILED"}) {
+    EXPECT_NE(outcome.out.find(std::string(line) + "\n"), std::string::npos) << line;
+  }
+  for (const char* block :
+       {"---- no_exceptions::crashes stdout ----\nabout to crash\n"
+        "note: the case's process was killed by signal 11 (SIGSEGV)\n\n",
+        "---- no_exceptions::fails stdout ----\nbefore the failure\n\n"
+        "thread 'no_exceptions::fails' ({tid}) failed at tests/fixtures/no_exceptions.cpp:21:3:\n"
+        "assertion `left == right` failed\n  left: 1\n right: 2\n"
+        "note: run with SUITE_BACKTRACE=1 to display a backtrace\n\n",
+        "---- no_exceptions::must_fail_but_returns stdout ----\n"
+        "note: test did not fail as expected\n\n",
+        "note: failure message did not contain the expected text\n"
+        "  failure message: \"other\"\n    expected text: \"expected\"\n\n"}) {
+    EXPECT_NE(outcome.out.find(block), std::string::npos) << block << "\nin\n" << outcome.out;
+  }
+  EXPECT_NE(outcome.out.find("test result: FAILED. 3 passed; 4 failed;"), std::string::npos);
+  EXPECT_EQ(outcome.err, "");
+
+  const Outcome shown = run_no_exceptions(
+      {"--show-output", "--exact", "no_exceptions::sees_the_environment"},
+      {{"FIXTURE_GREETING", "hello"}});
+  EXPECT_NE(shown.out.find("stdout ----\ngreeting: hello\n"), std::string::npos) << shown.out;
+
+  // Without capture the child writes straight to the descriptors.
+  const Outcome through = run_no_exceptions(
+      {"--test-threads", "1", "--no-capture", "--exact", "no_exceptions::passes"});
+  EXPECT_NE(through.out.find("test no_exceptions::passes ... printed in the child\nok\n"),
+            std::string::npos)
+      << through.out;
+}
+
+TEST(ConcurrencyEndToEnd, ForcedIntoTheProcessAFailureEndsTheRun) {
+  const Outcome outcome = run_no_exceptions(
+      {"--test-threads", "1", "--force-run-in-process", "--exact", "no_exceptions::passes",
+       "no_exceptions::fails", "no_exceptions::sees_the_environment"},
+      {{"FIXTURE_GREETING", "hello"}});
+  // The failing case's captured output comes first, then the report.
+  EXPECT_EQ(outcome.out,
+            "\nrunning 3 tests\ntest no_exceptions::fails ... before the failure\n");
+  EXPECT_EQ(outcome.err,
+            "\nthread 'no_exceptions::fails' ({tid}) failed at "
+            "tests/fixtures/no_exceptions.cpp:21:3:\n"
+            "assertion `left == right` failed\n  left: 1\n right: 2\n"
+            "note: run with SUITE_BACKTRACE=1 to display a backtrace\n");
+  EXPECT_EQ(outcome.exit_status, 101);
+}
+
+TEST(ConcurrencyEndToEnd, IsolatedCasesFailAloneWhenTheyCrashOrHang) {
+  const Outcome isolated = run_concurrency(
+      {"--test-threads", "2", "--include-ignored", "--exact", "concurrency::crashes",
+       "concurrency::aborts", "concurrency::starts_second_finishes_first"},
+      {{"SUITE_ISOLATE", "1"}});
+  EXPECT_NE(isolated.out.find("---- concurrency::aborts stdout ----\nabout to abort\n"
+                              "note: the case's process was killed by signal 6 (SIGABRT)\n"),
+            std::string::npos)
+      << isolated.out;
+  EXPECT_NE(isolated.out.find("test result: FAILED. 1 passed; 2 failed;"), std::string::npos);
+  EXPECT_EQ(isolated.err, "");
+  EXPECT_EQ(run_concurrency({"--exact", "concurrency::starts_second_finishes_first"},
+                            {{"SUITE_ISOLATE", "0"}, {"SUITE_CASE_TIME_LIMIT", "5"}})
+                .exit_status,
+            0);
+
+  const Outcome limited = run_concurrency(
+      {"--test-threads", "2", "--include-ignored", "--exact", "concurrency::hangs",
+       "concurrency::starts_second_finishes_first"},
+      {{"SUITE_CASE_TIME_LIMIT", "1"}});
+  EXPECT_NE(limited.out.find("---- concurrency::hangs stdout ----\nhanging\n"
+                             "note: the case's process was killed after 1 seconds\n"),
+            std::string::npos)
+      << limited.out;
+  EXPECT_NE(limited.out.find("test result: FAILED. 1 passed; 1 failed;"), std::string::npos);
+
+  for (const char* malformed : {"0", "x", "", "-1"}) {
+    const Outcome refused = run_concurrency({"--exact", "concurrency::starts_second_finishes_first"},
+                                            {{"SUITE_CASE_TIME_LIMIT", malformed}});
+    EXPECT_EQ(refused.out, "") << malformed;
+    EXPECT_NE(refused.err.find("SUITE_CASE_TIME_LIMIT is `" + std::string(malformed) +
+                               "`, should be a positive integer.\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.exit_status, 101);
+  }
+}
+
+// The processes that the test process adopted as orphans and that still
+// live, after a short wait for killed ones to end.
+int live_adopted_processes() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    int status = 0;
+    const pid_t reaped = waitpid(-1, &status, WNOHANG);
+    if (reaped > 0) continue;
+    if (reaped < 0 && errno == ECHILD) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 1;
+}
+
+TEST(ConcurrencyEndToEnd, NoProcessOfACaseOutlivesTheRun) {
+  // Orphans of the run come to the test process instead of to init.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  for (const Environment& environment :
+       {Environment{{"SUITE_ISOLATE", "1"}}, Environment{{"SUITE_CASE_TIME_LIMIT", "30"}}}) {
+    const Outcome outcome = run_concurrency(
+        {"--test-threads", "2", "--include-ignored", "--exact", "concurrency::starts_a_grandchild"},
+        environment);
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.out;
+    EXPECT_EQ(live_adopted_processes(), 0);
+  }
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 0), 0);
+}
+
+}  // namespace
+}  // namespace suite::testing
