@@ -83,11 +83,13 @@ class CaseRun final : public CaseEvents {
 struct CaseEnvironment {
   bool isolate = false;
   std::optional<std::uint64_t> case_time_limit_seconds;
+  Duration timeout_notice;
 };
 
 CaseEnvironment case_environment(SuiteTable table) {
   if (table.empty()) return {};
-  return {isolation_from_environment(), case_time_limit_from_environment()};
+  return {isolation_from_environment(), case_time_limit_from_environment(),
+          timeout_notice_from_environment()};
 }
 
 // How the run's cases run: `threads` at once, as `options` and `environment` say.
@@ -100,7 +102,7 @@ RunPlan run_plan(const RunOptions& options, const CaseEnvironment& environment,
       .force_in_process = options.force_in_process,
       .isolate = environment.isolate,
       .case_time_limit_seconds = environment.case_time_limit_seconds,
-      .timeout_notice = threads > 1 ? timeout_notice_from_environment() : Duration{},
+      .timeout_notice = environment.timeout_notice,
       .time_limits = options.time_limits,
   };
 }

@@ -86,7 +86,9 @@ class RoutedStream final : public std::streambuf {
   std::streambuf* original_ = nullptr;
 };
 
-// The routes, made when a run first needs them.
+// The routes, made when a run first needs them and never destroyed: a
+// failure that ends the process mid-run leaves the streams pointing to them
+// until the C++ runtime's last flush.
 struct Routes {
   RoutedFile out{&stdout};
   RoutedFile err{&stderr};
@@ -96,8 +98,8 @@ struct Routes {
 };
 
 Routes& routes() {
-  static Routes made;
-  return made;
+  static Routes* const made = new Routes;
+  return *made;
 }
 
 void route_standard_streams() {

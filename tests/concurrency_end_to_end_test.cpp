@@ -149,14 +149,17 @@ TEST(ConcurrencyEndToEnd, ACaseRunningLongIsReportedOnceOnlyWithSeveralThreads) 
 }
 
 TEST(ConcurrencyEndToEnd, ACrashReportsEveryRunningCaseAndEndsWithStatus101) {
-  const std::pair<std::string, std::string> cases[] = {
+  std::vector<std::pair<std::string, std::string>> cases = {
       {"crashes", "SIGSEGV\nabout to crash\n"},
       {"aborts", "SIGABRT\nabout to abort\n"},
-      {"divides_by_zero", "SIGFPE\n"},
+      {"raises_sigfpe", "SIGFPE\n"},
       {"raises_sigbus", "SIGBUS\n"},
       {"raises_sigill", "SIGILL\n"},
-      {"overflows_its_stack", "SIGSEGV\n"},
   };
+#ifndef __SANITIZE_THREAD__
+  // ThreadSanitizer's own signal handling needs the stack that is gone.
+  cases.emplace_back("overflows_its_stack", "SIGSEGV\n");
+#endif
   for (const auto& [name, report] : cases) {
     for (const char* threads : {"1", "2"}) {
       const Outcome outcome = run_concurrency(
