@@ -16,6 +16,8 @@ constexpr const char* kNoCaptureVariable = "SUITE_NOCAPTURE";
 constexpr const char* kShuffleVariable = "SUITE_SHUFFLE";
 constexpr const char* kShuffleSeedVariable = "SUITE_SHUFFLE_SEED";
 constexpr const char* kThreadCountVariable = "SUITE_TEST_THREADS";
+constexpr const char* kBenchTimeLimitVariable = "SUITE_BENCH_TIME_LIMIT";
+constexpr std::uint64_t kDefaultBenchTimeLimitMs = 3000;
 
 // A duration band's variable and its default in milliseconds.
 struct BandSource {
@@ -120,6 +122,15 @@ std::uint64_t default_thread_count() {
     return *count;
   }
   return available_processor_count().value_or(1);
+}
+
+Duration bench_time_limit_from_environment() {
+  const std::optional<std::string_view> value = environment_text(kBenchTimeLimitVariable);
+  if (!value) return milliseconds(kDefaultBenchTimeLimitMs);
+  const auto limit = parse_number(*value);
+  if (!limit || *limit == 0)
+    fatal_variable_value(kBenchTimeLimitVariable, *value, "a positive number of milliseconds");
+  return milliseconds(*limit);
 }
 
 }  // namespace suite

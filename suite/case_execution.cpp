@@ -4,6 +4,7 @@
 
 #include "platform/escaped_text.hpp"
 #include "platform/fatal_error.hpp"
+#include "suite/bench_measurement.hpp"
 #include "suite/case_support.hpp"
 #include "suite/output_capture.hpp"
 #include "suite/running_case.hpp"
@@ -11,21 +12,20 @@
 namespace suite {
 namespace {
 
-void call_body(const detail::CaseDefinition& definition) {
+void call_body(const detail::CaseDefinition& definition, Bencher& bencher) {
   if (definition.test != nullptr) {
     definition.test();
   } else {
-    Bencher bencher(nullptr);
     definition.bench(bencher);
   }
 }
 
 // Runs the case's body; a failure is recorded in `running`.
-void run_body(const TestCase& test_case, RunningCase& running) {
+void run_body(const TestCase& test_case, RunningCase& running, Bencher& bencher) {
   // A case that cannot unwind ends the process when it fails.
-  if (!running.unwinds()) return call_body(*test_case.definition);
+  if (!running.unwinds()) return call_body(*test_case.definition, bencher);
   try {
-    call_body(*test_case.definition);
+    call_body(*test_case.definition, bencher);
   } catch (const CaseFailure&) {
     // Reported and recorded where it was raised.
   } catch (...) {
@@ -53,6 +53,21 @@ CaseResult judge_must_fail(CaseResult result, const std::optional<std::string>& 
   return result;
 }
 
+// The outcome of a benchmark whose body returned: measured, or failed when
+// the body did not hand over exactly one closure.
+CaseResult judge_measurement(CaseResult result, const BenchMeasurement& measurement,
+                             std::uint64_t bytes) {
+  std::expected<BenchSummary, std::string> figures = measurement.figures(bytes);
+  if (figures) {
+    result.outcome = CaseOutcome::measured;
+    result.bench = *figures;
+  } else {
+    result.outcome = CaseOutcome::failed;
+    result.message = std::move(figures).error();
+  }
+  return result;
+}
+
 }  // namespace
 
 CaseStreams::CaseStreams(SuiteTable table, bool capture) : capture_(capture) {
@@ -75,8 +90,12 @@ CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& sett
   auto running = std::make_shared<RunningCase>(test_case, settings.capture);
   current_case() = running;
   set_thread_report_name(test_case.name);
+  std::optional<BenchMeasurement> measurement;
+  if (test_case.kind == CaseKind::benchmark) measurement.emplace(settings.bench_time_limit);
+  // Outlives the body, which may set the bytes after handing over its closure.
+  Bencher bencher(measurement ? &*measurement : nullptr);
   const MonotonicInstant start = monotonic_now();
-  run_body(test_case, *running);
+  run_body(test_case, *running, bencher);
   const Duration exec_time = elapsed_between(start, monotonic_now());
   set_thread_report_name({});
   current_case() = nullptr;
@@ -88,6 +107,8 @@ CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& sett
     result = judge_must_fail(std::move(result), failure);
   } else if (failure) {
     result.outcome = CaseOutcome::failed;
+  } else if (measurement) {
+    result = judge_measurement(std::move(result), *measurement, bencher.bytes);
   }
   const std::optional<TimeLimits>& limits = settings.time_limits;
   if (result.outcome == CaseOutcome::passed && limits && limits->fail_on_excess &&

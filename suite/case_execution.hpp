@@ -13,6 +13,7 @@ namespace suite {
 struct ExecutionSettings {
   bool capture = true;  // keep what cases write, instead of letting it through
   std::optional<TimeLimits> time_limits{};
+  Duration bench_time_limit{};  // how long measuring one benchmark may take
 };
 
 // The standard streams of a run: routed to the cases while the object
@@ -37,7 +38,8 @@ class CaseStreams {
 
 // Runs `test_case` on the calling thread and tells how it went: a failure
 // of the body, an uncaught exception, the must-fail mark and the time limit
-// decide the outcome.
+// decide the outcome. A case of the benchmark kind is measured (a run that
+// does not measure benchmarks hands them over as tests).
 CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& settings);
 
 // The result of a case that is reported as ignored without running.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "command_line/environment_settings.hpp"
 #include "report/log_line.hpp"
 #include "suite/case_execution.hpp"
 #include "suite/case_order.hpp"
@@ -26,6 +27,15 @@ IoResult<std::optional<LogFile>> open_log_file(const RunOptions& options) {
 // ignored, and tests when only benchmarks are asked for.
 bool runs(const TestCase& test_case, const RunOptions& options) {
   return !test_case.ignored && (test_case.kind == CaseKind::benchmark || options.include_tests);
+}
+
+// How long measuring each benchmark may take; the variable is read only
+// when `selected` holds a benchmark to measure.
+Duration bench_time_limit_of(std::span<const TestCase> selected, const RunOptions& options) {
+  const bool measures = std::ranges::any_of(selected, [&](const TestCase& test_case) {
+    return test_case.kind == CaseKind::benchmark && runs(test_case, options);
+  });
+  return measures ? bench_time_limit_from_environment() : Duration{};
 }
 
 void count(RunTally& tally, CaseOutcome outcome) {
@@ -50,12 +60,14 @@ void count(RunTally& tally, CaseOutcome outcome) {
 class CaseRun {
  public:
   CaseRun(const RunOptions& options, ReportWriter& writer, RunTally& tally,
-          std::optional<LogFile>& log)
+          std::optional<LogFile>& log, Duration bench_time_limit)
       : options_(options),
         writer_(writer),
         tally_(tally),
         log_(log),
-        settings_{.capture = !options.no_capture, .time_limits = options.time_limits} {}
+        settings_{.capture = !options.no_capture,
+                  .time_limits = options.time_limits,
+                  .bench_time_limit = bench_time_limit} {}
 
   // Runs `cases` one after the other, in their order.
   IoResult<> run(std::span<const TestCase> cases) {
@@ -129,6 +141,9 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
     for (TestCase& test_case : selected) test_case.kind = CaseKind::test;
   }
   tally.filtered_out = table.size() - selected.size();
+  // Before anything is reported, so that a malformed value stops the run
+  // before it starts.
+  const Duration bench_time_limit = bench_time_limit_of(selected, options);
   const std::optional<std::uint64_t> seed = choose_shuffle_seed(options, clock);
   tally.total = selected.size();
   SUITE_TRY(writer.run_start(tally.total, seed));
@@ -138,7 +153,7 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
   const auto benchmarks = std::ranges::stable_partition(
       selected, [](const TestCase& test_case) { return test_case.kind == CaseKind::test; });
   if (seed) shuffle_cases(std::span(selected.begin(), benchmarks.begin()), *seed);
-  SUITE_TRY(CaseRun(options, writer, tally, *log).run(selected));
+  SUITE_TRY(CaseRun(options, writer, tally, *log, bench_time_limit).run(selected));
 
   tally.elapsed = elapsed_between(start, monotonic_now());
   assert(options.stop_on_first_failure ||
