@@ -19,9 +19,12 @@ constexpr const char* kThreadCountVariable = "SUITE_TEST_THREADS";
 constexpr const char* kIsolateVariable = "SUITE_ISOLATE";
 constexpr const char* kCaseTimeLimitVariable = "SUITE_CASE_TIME_LIMIT";
 constexpr const char* kTimeoutNoticeVariable = "SUITE_TIMEOUT_NOTICE_MS";
+constexpr const char* kBenchTimeLimitVariable = "SUITE_BENCH_TIME_LIMIT";
 
 // A case running this long is reported once as running long.
 constexpr std::uint64_t kDefaultTimeoutNoticeMs = 60'000;
+// Measuring one benchmark takes at most this long.
+constexpr std::uint64_t kDefaultBenchTimeLimitMs = 3000;
 
 // A duration band's variable and its default in milliseconds.
 struct BandSource {
@@ -51,12 +54,14 @@ Duration milliseconds(std::uint64_t count) {
   fatal_error(message);
 }
 
-// A positive number variable, when set; any other value is fatal.
-std::optional<std::uint64_t> positive_number_variable(const char* variable) {
+// A positive number variable, when set; any other value is fatal, its
+// message saying that the value should be `expected`.
+std::optional<std::uint64_t> positive_number_variable(
+    const char* variable, std::string_view expected = "a positive integer") {
   const std::optional<std::string_view> value = environment_text(variable);
   if (!value) return std::nullopt;
   const auto number = parse_number(*value);
-  if (!number || *number == 0) fatal_variable_value(variable, *value, "a positive integer");
+  if (!number || *number == 0) fatal_variable_value(variable, *value, expected);
   return *number;
 }
 
@@ -140,6 +145,12 @@ std::optional<std::uint64_t> case_time_limit_from_environment() {
 Duration timeout_notice_from_environment() {
   return milliseconds(
       positive_number_variable(kTimeoutNoticeVariable).value_or(kDefaultTimeoutNoticeMs));
+}
+
+Duration bench_time_limit_from_environment() {
+  return milliseconds(
+      positive_number_variable(kBenchTimeLimitVariable, "a positive number of milliseconds")
+          .value_or(kDefaultBenchTimeLimitMs));
 }
 
 }  // namespace suite

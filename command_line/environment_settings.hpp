@@ -45,4 +45,9 @@ Duration timeout_notice_from_environment();
 // error), else the processors available to the process, else 1.
 std::uint64_t default_thread_count();
 
+// The time limit of each benchmark that a run measures: the bench-time
+// variable, a whole number of milliseconds above 0 (anything else is a
+// fatal error), else 3 seconds.
+Duration bench_time_limit_from_environment();
+
 }  // namespace suite

@@ -7,6 +7,7 @@
 
 #include "platform/fatal_error.hpp"
 #include "platform/thread_start.hpp"
+#include "suite/bench_measurement.hpp"
 #include "suite/running_case.hpp"
 
 namespace suite::detail {
@@ -65,7 +66,8 @@ namespace suite {
 
 void Bencher::run_batches(void* closure, void (*batch)(void* closure, std::uint64_t iterations)) {
   // A benchmark that runs as a test runs its closure once.
-  batch(closure, 1);
+  if (measurement_ == nullptr) return batch(closure, 1);
+  static_cast<BenchMeasurement*>(measurement_)->measure(closure, batch);
 }
 
 }  // namespace suite

@@ -105,8 +105,9 @@ CaseResult execute_in_child(const TestCase& test_case, const ExecutionSettings& 
       (ended->code == kPassStatus || ended->code == kFailureStatus)) {
     std::optional<std::string> failure;
     if (ended->code == kFailureStatus) failure = std::move(ended->report);
-    return judged_result(test_case, exec_time, std::move(ended->output), failure,
-                         settings.time_limits);
+    CaseResult result = judged_result(test_case, exec_time, std::move(ended->output), failure);
+    apply_time_limit(result, settings.time_limits);
+    return result;
   }
   return CaseResult{.test_case = test_case, .outcome = CaseOutcome::failed,
                     .exec_time = exec_time, .output = std::move(ended->output),
@@ -126,7 +127,8 @@ void run_child_case(SuiteTable table, std::string_view name) {
   auto running = std::make_shared<RunningCase>(*found, /*captured=*/false);
   current_case() = running;
   set_thread_report_name(found->name);
-  running->run_body();
+  Bencher bencher(nullptr);
+  running->run_body(bencher);
   const std::optional<std::string> failure = running->failure();
   if (!failure) exit_process(kPassStatus);
   report_message_to_parent(*failure);

@@ -4,6 +4,7 @@
 
 #include "platform/escaped_text.hpp"
 #include "platform/fatal_error.hpp"
+#include "suite/bench_measurement.hpp"
 #include "suite/case_child.hpp"
 #include "suite/crash_report.hpp"
 #include "suite/running_case.hpp"
@@ -29,33 +30,56 @@ void judge_must_fail(CaseResult& result, const std::optional<std::string>& failu
   result.message += '"';
 }
 
+// Gives a measured benchmark that passed its figures; a body that did not
+// hand over exactly one closure fails.
+void judge_measurement(CaseResult& result, const BenchMeasurement& measurement,
+                       std::uint64_t bytes) {
+  std::expected<BenchSummary, std::string> figures = measurement.figures(bytes);
+  if (figures) {
+    result.outcome = CaseOutcome::measured;
+    result.bench = *figures;
+  } else {
+    result.outcome = CaseOutcome::failed;
+    result.message = std::move(figures).error();
+  }
+}
+
 CaseResult execute_in_process(const TestCase& test_case, const ExecutionSettings& settings) {
   auto running = std::make_shared<RunningCase>(test_case, settings.capture);
   current_case() = running;
   set_thread_report_name(test_case.name);
   watch_running_case(running.get());
+  std::optional<BenchMeasurement> measurement;
+  if (test_case.kind == CaseKind::benchmark) measurement.emplace(settings.bench_time_limit);
+  // Outlives the body, which may set the bytes after handing over its closure.
+  Bencher bencher(measurement ? &*measurement : nullptr);
   const MonotonicInstant start = monotonic_now();
-  running->run_body();
+  running->run_body(bencher);
   const Duration exec_time = elapsed_between(start, monotonic_now());
   // What went through uncaptured stays between the case's report lines.
   if (!settings.capture) flush_standard_streams();
   watch_running_case(nullptr);
   set_thread_report_name({});
   current_case() = nullptr;
-  return judged_result(test_case, exec_time, running->take_output(), running->failure(),
-                       settings.time_limits);
+  CaseResult result =
+      judged_result(test_case, exec_time, running->take_output(), running->failure());
+  if (measurement && result.outcome == CaseOutcome::passed)
+    judge_measurement(result, *measurement, bencher.bytes);
+  apply_time_limit(result, settings.time_limits);
+  return result;
 }
 
 }  // namespace
 
 ExecutionSettings execution_settings(const TestCase& test_case, const RunPlan& plan) {
-  const bool in_child = !plan.force_in_process &&
+  const bool in_child = !plan.force_in_process && test_case.kind != CaseKind::benchmark &&
                         (plan.isolate || plan.case_time_limit_seconds.has_value() ||
                          !test_case.definition->unwinds);
   return {.capture = plan.capture,
           .time_limits = plan.time_limits,
           .in_child = in_child,
-          .time_limit_seconds = plan.case_time_limit_seconds};
+          .time_limit_seconds = plan.case_time_limit_seconds,
+          .bench_time_limit = plan.bench_time_limit};
 }
 
 CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& settings) {
@@ -64,19 +88,21 @@ CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& sett
 }
 
 CaseResult judged_result(const TestCase& test_case, Duration exec_time, std::string output,
-                         const std::optional<std::string>& failure,
-                         const std::optional<TimeLimits>& time_limits) {
+                         const std::optional<std::string>& failure) {
   CaseResult result{.test_case = test_case, .exec_time = exec_time, .output = std::move(output)};
   if (test_case.panic_expected) {
     judge_must_fail(result, failure);
   } else if (failure) {
     result.outcome = CaseOutcome::failed;
   }
+  return result;
+}
+
+void apply_time_limit(CaseResult& result, const std::optional<TimeLimits>& time_limits) {
   if (result.outcome == CaseOutcome::passed && time_limits && time_limits->fail_on_excess &&
-      exec_time >= time_band_of(test_case, *time_limits).critical_after) {
+      *result.exec_time >= time_band_of(result.test_case, *time_limits).critical_after) {
     result.outcome = CaseOutcome::time_limit_exceeded;
   }
-  return result;
 }
 
 CaseResult ignored_result(const TestCase& test_case) {

@@ -17,25 +17,31 @@ struct ExecutionSettings {
   std::optional<TimeLimits> time_limits{};
   bool in_child = false;  // in a child process of its own, not in this one
   std::optional<std::uint64_t> time_limit_seconds{};  // of a child process
+  Duration bench_time_limit{};  // how long measuring one benchmark may take
 };
 
 // How `test_case` is executed under `plan`: in a child process when it
 // cannot unwind, when every case is isolated or when cases have a time
-// limit, unless the plan forces every case into the process.
+// limit, unless the plan forces every case into the process. A benchmark
+// to measure always runs in the process, where its figures are.
 ExecutionSettings execution_settings(const TestCase& test_case, const RunPlan& plan);
 
 // Runs `test_case` and tells how it went: a failure of the body, an
 // uncaught exception, the end of its child process, the must-fail mark and
 // the time limits decide the outcome. In the process, the case runs on the
-// calling thread.
+// calling thread. A case of the benchmark kind is measured (a run that
+// does not measure benchmarks hands them over as tests).
 CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& settings);
 
 // The result of a case that ran for `exec_time`, wrote `output` and failed
 // with the message `failure` (or passed without one), judged by its
-// must-fail mark and the time limits.
+// must-fail mark.
 CaseResult judged_result(const TestCase& test_case, Duration exec_time, std::string output,
-                         const std::optional<std::string>& failure,
-                         const std::optional<TimeLimits>& time_limits);
+                         const std::optional<std::string>& failure);
+
+// Fails a passed `result` that reached its band's critical time, when the
+// time limits say that a case over its time fails.
+void apply_time_limit(CaseResult& result, const std::optional<TimeLimits>& time_limits);
 
 // The result of a case that is reported as ignored without running.
 CaseResult ignored_result(const TestCase& test_case);

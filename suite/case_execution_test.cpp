@@ -53,6 +53,16 @@ SUITE_BENCH(bench, suite::Bencher& bencher) {
   bencher.iter([&] { return ++calls; });
   SUITE_ASSERT_EQ(calls, 1);
 }
+SUITE_BENCH(takes_some_time, suite::Bencher& bencher) {
+  bencher.iter([] {
+    for (int i = 0; i < 100; ++i) suite::black_box(i);
+  });
+  bencher.bytes = 64;  // read when the body has returned
+}
+SUITE_BENCH(fails_in_its_closure, suite::Bencher& bencher) {
+  bencher.iter([] { suite::fatal("closure failed"); });
+}
+SUITE_BENCH(never_iterates, suite::Bencher&) {}
 
 }  // namespace execution_fixture
 
@@ -161,8 +171,34 @@ TEST(CaseExecution, MustFailCasesPassExactlyWhenTheyFailAsExpected) {
 }
 
 TEST(CaseExecution, ABenchmarkRunAsATestRunsItsClosureOnce) {
-  const CaseResult result = run_captured("bench");
+  // A run that does not measure benchmarks hands them over as tests.
+  TestCase as_test = fixture("execution_fixture::bench");
+  as_test.kind = CaseKind::test;
+  const StreamRouting routing;
+  const CaseResult result = execute_case(as_test, ExecutionSettings{});
   EXPECT_EQ(result.outcome, CaseOutcome::passed) << result.output;
+}
+
+TEST(CaseExecution, ABenchmarkIsMeasuredOrFailsAsATestDoes) {
+  const StreamRouting routing;
+  const ExecutionSettings settings{.bench_time_limit = {0, 1'000'000}};
+  const auto measure = [&](std::string_view name) {
+    return execute_case(fixture("execution_fixture::" + std::string(name)), settings);
+  };
+
+  const CaseResult measured = measure("takes_some_time");
+  EXPECT_EQ(measured.outcome, CaseOutcome::measured) << measured.output;
+  EXPECT_GT(measured.bench.median, 0u);
+  EXPECT_TRUE(measured.bench.megabytes_per_second.has_value());
+  EXPECT_TRUE(measured.exec_time.has_value());
+
+  const CaseResult failed = measure("fails_in_its_closure");
+  EXPECT_EQ(failed.outcome, CaseOutcome::failed);
+  EXPECT_NE(failed.output.find(":\nclosure failed\n"), std::string::npos) << failed.output;
+
+  const CaseResult empty = measure("never_iterates");
+  EXPECT_EQ(empty.outcome, CaseOutcome::failed);
+  EXPECT_EQ(empty.message, "the benchmark did not call Bencher::iter");
 }
 
 TEST(CaseExecution, EnsureTimeFailsAPassingCaseAtItsCriticalTime) {

@@ -26,6 +26,7 @@ struct RunPlan {
   bool isolate = false;           // every case in a child process of its own
   std::optional<std::uint64_t> case_time_limit_seconds{};  // a child is killed after it
   Duration timeout_notice{};      // a case running this long is reported once
+  Duration bench_time_limit{};    // measuring one benchmark takes at most this long
   std::optional<TimeLimits> time_limits{};
 };
 

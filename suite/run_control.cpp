@@ -23,6 +23,16 @@ IoResult<std::optional<LogFile>> open_log_file(const RunOptions& options) {
   return std::optional<LogFile>(std::move(*log));
 }
 
+// How long measuring each benchmark may take; the variable is read only
+// when `selected` holds a benchmark to measure (the selection holds
+// benchmarks only when they are measured).
+Duration bench_time_limit_of(std::span<const TestCase> selected) {
+  const bool measures = std::ranges::any_of(selected, [](const TestCase& test_case) {
+    return test_case.kind == CaseKind::benchmark && !test_case.ignored;
+  });
+  return measures ? bench_time_limit_from_environment() : Duration{};
+}
+
 void count(RunTally& tally, CaseOutcome outcome) {
   switch (outcome) {
     case CaseOutcome::passed:
@@ -92,9 +102,10 @@ CaseEnvironment case_environment(SuiteTable table) {
           timeout_notice_from_environment()};
 }
 
-// How the run's cases run: `threads` at once, as `options` and `environment` say.
+// How the run's cases run: `threads` at once, as `options` and `environment`
+// say, benchmarks measured for at most `bench_time_limit` each.
 RunPlan run_plan(const RunOptions& options, const CaseEnvironment& environment,
-                 std::uint64_t threads) {
+                 std::uint64_t threads, Duration bench_time_limit) {
   return RunPlan{
       .thread_count = threads,
       .capture = !options.no_capture,
@@ -103,6 +114,7 @@ RunPlan run_plan(const RunOptions& options, const CaseEnvironment& environment,
       .isolate = environment.isolate,
       .case_time_limit_seconds = environment.case_time_limit_seconds,
       .timeout_notice = environment.timeout_notice,
+      .bench_time_limit = bench_time_limit,
       .time_limits = options.time_limits,
   };
 }
@@ -149,6 +161,9 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
     for (TestCase& test_case : selected) test_case.kind = CaseKind::test;
   }
   tally.filtered_out = table.size() - selected.size();
+  // Before anything is reported, so that a malformed value stops the run
+  // before it starts.
+  const Duration bench_time_limit = bench_time_limit_of(selected);
   const std::optional<std::uint64_t> seed = choose_shuffle_seed(options, clock);
   tally.total = selected.size();
   SUITE_TRY(writer.run_start(tally.total, seed));
@@ -168,8 +183,8 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
   const std::span<const TestCase> tests(selected.begin(), benchmarks.begin());
   if (seed) shuffle_cases(std::span(selected.begin(), benchmarks.begin()), *seed);
   CaseRun run(options, writer, tally, *log);
-  SUITE_TRY(run_cases(tests, run_plan(options, environment, threads), run));
-  SUITE_TRY(run_cases(benchmarks, run_plan(options, environment, 1), run));
+  SUITE_TRY(run_cases(tests, run_plan(options, environment, threads, bench_time_limit), run));
+  SUITE_TRY(run_cases(benchmarks, run_plan(options, environment, 1, bench_time_limit), run));
 
   tally.elapsed = elapsed_between(start, monotonic_now());
   assert(options.stop_on_first_failure ||

@@ -27,21 +27,20 @@ std::string current_exception_type_name() {
   return name;
 }
 
-void call_body(const detail::CaseDefinition& definition) {
+void call_body(const detail::CaseDefinition& definition, Bencher& bencher) {
   if (definition.test != nullptr) {
     definition.test();
   } else {
-    Bencher bencher(nullptr);
     definition.bench(bencher);
   }
 }
 
 }  // namespace
 
-void RunningCase::run_body() {
-  if (!unwinds()) return call_body(*test_case_.definition);
+void RunningCase::run_body(Bencher& bencher) {
+  if (!unwinds()) return call_body(*test_case_.definition, bencher);
   try {
-    call_body(*test_case_.definition);
+    call_body(*test_case_.definition, bencher);
   } catch (const CaseFailure&) {
     // Reported and recorded where it was raised.
   } catch (...) {

@@ -13,6 +13,8 @@
 
 namespace suite {
 
+class Bencher;
+
 // A case while it runs: its captured output and its first failure, shared
 // by every thread that works for it.
 class RunningCase {
@@ -26,9 +28,9 @@ class RunningCase {
   // Whether a failure can unwind its body back to the runner.
   bool unwinds() const;
   // Runs the case's body on the calling thread, which works for the case;
-  // a failure is reported and recorded. A failure of a case that cannot
-  // unwind ends the process.
-  void run_body();
+  // a benchmark's body gets `bencher`. A failure is reported and recorded;
+  // a failure of a case that cannot unwind ends the process.
+  void run_body(Bencher& bencher);
   // Whether what the case writes is kept instead of passing through.
   bool captured() const { return captured_; }
 

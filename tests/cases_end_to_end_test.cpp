@@ -171,11 +171,11 @@ TEST(CasesEndToEnd, SelectionOptionsChooseTheCasesThatRun) {
        {"outcomes::nested::inner ok", "outcomes::passes ok", "global ok",
         "second_file::v1::passes ok"},
        "ok. 4 passed; 0 failed; 0 ignored; 0 measured; 17 filtered out; finished in 0.00s"},
-      // Only benchmarks run; the tests are reported as ignored.
-      {{"--bench", "global", "bench_once", "ignored_with_reason"},
-       {"global ignored", "outcomes::ignored_with_reason ignored, not today",
-        "outcomes::bench_once ok"},
-       "ok. 1 passed; 0 failed; 2 ignored; 0 measured; 18 filtered out; finished in 0.00s"},
+      // Only benchmarks run (tests/bench_end_to_end_test.cpp measures them);
+      // the tests are reported as ignored.
+      {{"--bench", "global", "ignored_with_reason"},
+       {"global ignored", "outcomes::ignored_with_reason ignored, not today"},
+       "ok. 0 passed; 0 failed; 2 ignored; 0 measured; 19 filtered out; finished in 0.00s"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run_fixture(c.arguments);
