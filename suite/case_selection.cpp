@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "suite/sharding.hpp"
+
 namespace suite {
 namespace {
 
@@ -41,6 +43,7 @@ std::vector<TestCase> select_cases(SuiteTable table, const RunOptions& options) 
     }
     selected.push_back(test_case);
   }
+  if (options.shard) keep_shard(selected, *options.shard);
   return selected;
 }
 

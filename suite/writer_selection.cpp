@@ -7,6 +7,7 @@
 #include "report/console_report.hpp"
 #include "report/json_report_writer.hpp"
 #include "report/junit_report_writer.hpp"
+#include "report/paired_report_writer.hpp"
 #include "terminal/color_terminal.hpp"
 
 namespace suite {
@@ -20,6 +21,31 @@ ConsoleOutput open_console_output(bool hold_lock) {
   std::optional<ColorTerminal> terminal = open_color_terminal();
   if (terminal) return ConsoleOutput::terminal(std::move(*terminal));
   return hold_lock ? ConsoleOutput::plain_locked() : ConsoleOutput::plain();
+}
+
+// The writer of the report format that `options` choose, for a run.
+std::unique_ptr<ReportWriter> make_report_writer(const RunOptions& options,
+                                                 std::string_view program_name,
+                                                 std::size_t name_width) {
+  ConsoleOutput output = open_console_output(/*hold_lock=*/false);
+  const std::uint64_t thread_count =
+      options.thread_count ? *options.thread_count : default_thread_count();
+  const CaseReportSettings settings{.show_output = options.show_output,
+                                    .time_limits = options.time_limits,
+                                    .name_width = name_width,
+                                    .multithreaded = thread_count >= 2};
+  const bool color = color_enabled(options);
+  switch (options.report_format) {
+    case ReportFormat::terse:
+      return std::make_unique<TerseReportWriter>(std::move(output), color, settings);
+    case ReportFormat::json:
+      return std::make_unique<JsonReportWriter>(std::move(output), settings);
+    case ReportFormat::junit:
+      return std::make_unique<JunitReportWriter>(std::move(output), program_name);
+    case ReportFormat::pretty:
+      break;
+  }
+  return std::make_unique<PrettyReportWriter>(std::move(output), color, settings);
 }
 
 }  // namespace
@@ -51,28 +77,16 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
   return std::make_unique<PrettyReportWriter>(std::move(output), false, CaseReportSettings{});
 }
 
-std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
-                                              std::string_view program_name,
-                                              std::size_t name_width) {
-  ConsoleOutput output = open_console_output(/*hold_lock=*/false);
-  const std::uint64_t thread_count =
-      options.thread_count ? *options.thread_count : default_thread_count();
-  const CaseReportSettings settings{.show_output = options.show_output,
-                                    .time_limits = options.time_limits,
-                                    .name_width = name_width,
-                                    .multithreaded = thread_count >= 2};
-  const bool color = color_enabled(options);
-  switch (options.report_format) {
-    case ReportFormat::terse:
-      return std::make_unique<TerseReportWriter>(std::move(output), color, settings);
-    case ReportFormat::json:
-      return std::make_unique<JsonReportWriter>(std::move(output), settings);
-    case ReportFormat::junit:
-      return std::make_unique<JunitReportWriter>(std::move(output), program_name);
-    case ReportFormat::pretty:
-      break;
-  }
-  return std::make_unique<PrettyReportWriter>(std::move(output), color, settings);
+IoResult<std::unique_ptr<ReportWriter>> make_run_writer(const RunOptions& options,
+                                                        std::string_view program_name,
+                                                        std::size_t name_width) {
+  std::unique_ptr<ReportWriter> writer = make_report_writer(options, program_name, name_width);
+  if (!options.junit_copy_path) return writer;
+  auto file = OutputFile::create(*options.junit_copy_path);
+  if (!file) return std::unexpected(std::move(file).error());
+  return std::make_unique<PairedReportWriter>(
+      std::move(writer),
+      std::make_unique<JunitReportWriter>(ConsoleOutput::file(std::move(*file)), program_name));
 }
 
 }  // namespace suite

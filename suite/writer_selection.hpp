@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command_line/run_options.hpp"
+#include "platform/io_error.hpp"
 #include "report/report_writer.hpp"
 
 namespace suite {
@@ -17,12 +18,14 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options);
 // The writer of a run, on the colour terminal when the environment
 // describes one, with the colour that `options` and standard output allow.
 // Takes the thread count after the terminal unless `options` gives it, so a
-// malformed thread-count variable is fatal here, before any output.
+// malformed thread-count variable is fatal here, before any output. When
+// `options` ask for a junit copy, creates its file last and pairs a junit
+// writer on it with the report's writer; that creation can fail.
 // `program_name` is the executable's path as it was started; `name_width`
 // the length of the table's longest case name.
-std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
-                                              std::string_view program_name,
-                                              std::size_t name_width);
+IoResult<std::unique_ptr<ReportWriter>> make_run_writer(const RunOptions& options,
+                                                        std::string_view program_name,
+                                                        std::size_t name_width);
 
 // Whether a run's console report may use colour.
 bool color_enabled(const RunOptions& options);
