@@ -16,8 +16,6 @@ constexpr const char* kNoCaptureVariable = "SUITE_NOCAPTURE";
 constexpr const char* kShuffleVariable = "SUITE_SHUFFLE";
 constexpr const char* kShuffleSeedVariable = "SUITE_SHUFFLE_SEED";
 constexpr const char* kThreadCountVariable = "SUITE_TEST_THREADS";
-constexpr const char* kTotalShardsVariable = "TEST_TOTAL_SHARDS";
-constexpr const char* kShardIndexVariable = "TEST_SHARD_INDEX";
 
 // A duration band's variable and its default in milliseconds.
 struct BandSource {
@@ -86,13 +84,6 @@ TimeBand band_from_environment(const BandSource& source) {
   return {milliseconds(warn), milliseconds(critical)};
 }
 
-// The number in `variable`, whose value is `value`; anything else is fatal.
-std::uint64_t number_variable(const char* variable, std::string_view value) {
-  const auto number = parse_number(value);
-  if (!number) fatal_variable_value(variable, value, "a number");
-  return *number;
-}
-
 }  // namespace
 
 bool bootstrap_variable_present() {
@@ -106,7 +97,9 @@ bool shuffle_from_environment() { return flag_variable(kShuffleVariable); }
 std::optional<std::uint64_t> shuffle_seed_from_environment() {
   const std::optional<std::string_view> value = environment_text(kShuffleSeedVariable);
   if (!value) return std::nullopt;
-  return number_variable(kShuffleSeedVariable, *value);
+  const auto seed = parse_number(*value);
+  if (!seed) fatal_variable_value(kShuffleSeedVariable, *value, "a number");
+  return *seed;
 }
 
 TimeLimits time_limits_from_environment(bool fail_on_excess) {
@@ -127,31 +120,6 @@ std::uint64_t default_thread_count() {
     return *count;
   }
   return available_processor_count().value_or(1);
-}
-
-std::optional<Shard> shard_from_environment() {
-  const std::optional<std::string_view> total = environment_text(kTotalShardsVariable);
-  const std::optional<std::string_view> index = environment_text(kShardIndexVariable);
-  if (!total && !index) return std::nullopt;
-  if (!total || !index) {
-    std::string message = total ? kTotalShardsVariable : kShardIndexVariable;
-    message += " is set, so ";
-    message += total ? kShardIndexVariable : kTotalShardsVariable;
-    message += " should be too.";
-    fatal_error(message);
-  }
-  Shard shard;
-  shard.total = number_variable(kTotalShardsVariable, *total);
-  shard.index = number_variable(kShardIndexVariable, *index);
-  if (shard.index >= shard.total) {
-    std::string expected = "below ";
-    expected += kTotalShardsVariable;
-    expected += " (";
-    expected += *total;
-    expected += ')';
-    fatal_variable_value(kShardIndexVariable, *index, expected);
-  }
-  return shard;
 }
 
 }  // namespace suite

@@ -32,10 +32,4 @@ TimeLimits time_limits_from_environment(bool fail_on_excess);
 // error), else the processors available to the process, else 1.
 std::uint64_t default_thread_count();
 
-// The shard that a test runner names in TEST_TOTAL_SHARDS and
-// TEST_SHARD_INDEX, when both are set. A value that is not a number, an
-// index not below the total, or one of the two alone is a fatal error, since
-// running every case in every shard would go unnoticed.
-std::optional<Shard> shard_from_environment();
-
 }  // namespace suite

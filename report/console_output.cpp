@@ -14,17 +14,20 @@ ConsoleOutput ConsoleOutput::terminal(ColorTerminal terminal) {
 
 ConsoleOutput ConsoleOutput::file(OutputFile file) { return ConsoleOutput(std::move(file)); }
 
+// Plain standard output is tested first, with one comparison as when it had
+// only the terminal beside it: starts that write a few lines should not pay
+// for the rarer targets.
 IoResult<> ConsoleOutput::write(std::string_view text) {
+  if (target_.index() == 0) return standard_output().write(text);
   if (ColorTerminal* terminal = color_terminal()) return terminal->write(text);
-  if (OutputFile* file = std::get_if<OutputFile>(&target_)) return file->write(text);
-  return standard_output().write(text);
+  return std::get_if<OutputFile>(&target_)->write(text);
 }
 
 IoResult<> ConsoleOutput::flush() {
+  if (target_.index() == 0) return standard_output().flush();
   if (ColorTerminal* terminal = color_terminal()) return terminal->flush();
   // A file is written unbuffered: nothing waits.
-  if (std::holds_alternative<OutputFile>(target_)) return {};
-  return standard_output().flush();
+  return {};
 }
 
 }  // namespace suite

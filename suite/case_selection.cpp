@@ -22,6 +22,7 @@ bool matches_any(std::string_view name, const std::vector<std::string_view>& fil
 
 std::vector<TestCase> select_cases(SuiteTable table, const RunOptions& options) {
   std::vector<TestCase> selected;
+  if (table.empty()) return selected;
   selected.reserve(table.size());
   for (TestCase test_case : table) {
     const bool exact = options.exact_match;

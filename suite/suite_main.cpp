@@ -44,10 +44,12 @@ void list(const RunOptions& options, SuiteTable table) {
 
 int run(const RunOptions& options, SuiteTable table, std::string_view program_name) {
   if (!options.no_capture) install_fatal_error_hook();
-  IoResult<bool> success = [&] {
-    auto writer = make_run_writer(options, program_name, longest_name_length(table));
-    if (!writer) return IoResult<bool>(std::unexpected(std::move(writer).error()));
-    return run_suite(options, table, **writer);
+  IoResult<bool> success = [&]() -> IoResult<bool> {
+    std::unique_ptr<ReportWriter> writer =
+        make_run_writer(options, program_name, longest_name_length(table));
+    if (options.junit_copy_path)
+      SUITE_TRY(add_junit_copy(writer, *options.junit_copy_path, program_name));
+    return run_suite(options, table, *writer);
   }();
   remove_fatal_error_hook();
   if (!success) exit_with_io_error(success.error());

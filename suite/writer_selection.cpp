@@ -23,31 +23,6 @@ ConsoleOutput open_console_output(bool hold_lock) {
   return hold_lock ? ConsoleOutput::plain_locked() : ConsoleOutput::plain();
 }
 
-// The writer of the report format that `options` choose, for a run.
-std::unique_ptr<ReportWriter> make_report_writer(const RunOptions& options,
-                                                 std::string_view program_name,
-                                                 std::size_t name_width) {
-  ConsoleOutput output = open_console_output(/*hold_lock=*/false);
-  const std::uint64_t thread_count =
-      options.thread_count ? *options.thread_count : default_thread_count();
-  const CaseReportSettings settings{.show_output = options.show_output,
-                                    .time_limits = options.time_limits,
-                                    .name_width = name_width,
-                                    .multithreaded = thread_count >= 2};
-  const bool color = color_enabled(options);
-  switch (options.report_format) {
-    case ReportFormat::terse:
-      return std::make_unique<TerseReportWriter>(std::move(output), color, settings);
-    case ReportFormat::json:
-      return std::make_unique<JsonReportWriter>(std::move(output), settings);
-    case ReportFormat::junit:
-      return std::make_unique<JunitReportWriter>(std::move(output), program_name);
-    case ReportFormat::pretty:
-      break;
-  }
-  return std::make_unique<PrettyReportWriter>(std::move(output), color, settings);
-}
-
 }  // namespace
 
 bool color_enabled(const RunOptions& options) {
@@ -77,16 +52,38 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
   return std::make_unique<PrettyReportWriter>(std::move(output), false, CaseReportSettings{});
 }
 
-IoResult<std::unique_ptr<ReportWriter>> make_run_writer(const RunOptions& options,
-                                                        std::string_view program_name,
-                                                        std::size_t name_width) {
-  std::unique_ptr<ReportWriter> writer = make_report_writer(options, program_name, name_width);
-  if (!options.junit_copy_path) return writer;
-  auto file = OutputFile::create(*options.junit_copy_path);
+std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
+                                              std::string_view program_name,
+                                              std::size_t name_width) {
+  ConsoleOutput output = open_console_output(/*hold_lock=*/false);
+  const std::uint64_t thread_count =
+      options.thread_count ? *options.thread_count : default_thread_count();
+  const CaseReportSettings settings{.show_output = options.show_output,
+                                    .time_limits = options.time_limits,
+                                    .name_width = name_width,
+                                    .multithreaded = thread_count >= 2};
+  const bool color = color_enabled(options);
+  switch (options.report_format) {
+    case ReportFormat::terse:
+      return std::make_unique<TerseReportWriter>(std::move(output), color, settings);
+    case ReportFormat::json:
+      return std::make_unique<JsonReportWriter>(std::move(output), settings);
+    case ReportFormat::junit:
+      return std::make_unique<JunitReportWriter>(std::move(output), program_name);
+    case ReportFormat::pretty:
+      break;
+  }
+  return std::make_unique<PrettyReportWriter>(std::move(output), color, settings);
+}
+
+IoResult<> add_junit_copy(std::unique_ptr<ReportWriter>& writer, std::string_view path,
+                          std::string_view program_name) {
+  auto file = OutputFile::create(path);
   if (!file) return std::unexpected(std::move(file).error());
-  return std::make_unique<PairedReportWriter>(
+  writer = std::make_unique<PairedReportWriter>(
       std::move(writer),
       std::make_unique<JunitReportWriter>(ConsoleOutput::file(std::move(*file)), program_name));
+  return {};
 }
 
 }  // namespace suite

@@ -18,14 +18,18 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options);
 // The writer of a run, on the colour terminal when the environment
 // describes one, with the colour that `options` and standard output allow.
 // Takes the thread count after the terminal unless `options` gives it, so a
-// malformed thread-count variable is fatal here, before any output. When
-// `options` ask for a junit copy, creates its file last and pairs a junit
-// writer on it with the report's writer; that creation can fail.
+// malformed thread-count variable is fatal here, before any output.
 // `program_name` is the executable's path as it was started; `name_width`
 // the length of the table's longest case name.
-IoResult<std::unique_ptr<ReportWriter>> make_run_writer(const RunOptions& options,
-                                                        std::string_view program_name,
-                                                        std::size_t name_width);
+std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
+                                              std::string_view program_name,
+                                              std::size_t name_width);
+
+// Creates the file at `path` and pairs `writer` with a junit writer on it,
+// for the copy of a run's report that a test runner collects; fails when
+// the file cannot be created. `program_name` as for make_run_writer.
+IoResult<> add_junit_copy(std::unique_ptr<ReportWriter>& writer, std::string_view path,
+                          std::string_view program_name);
 
 // Whether a run's console report may use colour.
 bool color_enabled(const RunOptions& options);
