@@ -18,13 +18,13 @@ ConsoleOutput ConsoleOutput::file(OutputFile file) { return ConsoleOutput(std::m
 // only the terminal beside it: starts that write a few lines should not pay
 // for the rarer targets.
 IoResult<> ConsoleOutput::write(std::string_view text) {
-  if (target_.index() == 0) return standard_output().write(text);
+  if (std::holds_alternative<Plain>(target_)) return standard_output().write(text);
   if (ColorTerminal* terminal = color_terminal()) return terminal->write(text);
   return std::get_if<OutputFile>(&target_)->write(text);
 }
 
 IoResult<> ConsoleOutput::flush() {
-  if (target_.index() == 0) return standard_output().flush();
+  if (std::holds_alternative<Plain>(target_)) return standard_output().flush();
   if (ColorTerminal* terminal = color_terminal()) return terminal->flush();
   // A file is written unbuffered: nothing waits.
   return {};
