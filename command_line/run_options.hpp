@@ -37,8 +37,15 @@ struct TimeLimits {
   friend bool operator==(const TimeLimits&, const TimeLimits&) = default;
 };
 
-// One invocation's settings. Texts view the process's arguments, which live
-// as long as the process.
+// One of the parts into which a test runner splits the cases of a run.
+struct Shard {
+  std::uint64_t index = 0;  // below total
+  std::uint64_t total = 1;
+  friend bool operator==(const Shard&, const Shard&) = default;
+};
+
+// One invocation's settings. Texts view the process's arguments and
+// environment, which live as long as the process.
 struct RunOptions {
   bool list_only = false;
   std::vector<std::string_view> name_filters;
@@ -59,6 +66,11 @@ struct RunOptions {
   std::optional<std::uint64_t> thread_count;
   std::optional<TimeLimits> time_limits;
   bool show_output = false;
+  // What a test runner asks through its own variables, read for a run of an
+  // executable with cases (suite/test_runner.hpp): the shard to keep, and
+  // the file that receives the run's junit document too.
+  std::optional<Shard> shard;
+  std::optional<std::string_view> junit_copy_path;
 
   friend bool operator==(const RunOptions&, const RunOptions&) = default;
 };

@@ -65,7 +65,6 @@ constinit pthread_mutex_t standard_output_mutex =
     PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 constinit pthread_mutex_t standard_error_lock =
     PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
-constinit StandardOutput standard_output_stream;
 
 }  // namespace
 
@@ -80,8 +79,6 @@ IoResult<> StandardOutput::flush() {
 }
 
 StreamLock StandardOutput::lock() { return StreamLock(standard_output_mutex); }
-
-StandardOutput& standard_output() { return standard_output_stream; }
 
 pthread_mutex_t& standard_error_mutex() { return standard_error_lock; }
 

@@ -70,8 +70,12 @@ class StandardOutput {
   StreamLock lock();
 };
 
-// The process's standard output.
-StandardOutput& standard_output();
+// The process's standard output. Inline, since every console write asks for
+// it and a start writes a dozen pieces.
+inline StandardOutput& standard_output() {
+  static constinit StandardOutput output;
+  return output;
+}
 
 // The lock of standard error, which is written unbuffered.
 pthread_mutex_t& standard_error_mutex();

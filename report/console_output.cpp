@@ -12,14 +12,22 @@ ConsoleOutput ConsoleOutput::terminal(ColorTerminal terminal) {
   return ConsoleOutput(std::move(terminal));
 }
 
+ConsoleOutput ConsoleOutput::file(OutputFile file) { return ConsoleOutput(std::move(file)); }
+
+// Plain standard output is tested first, with one comparison as when it had
+// only the terminal beside it: starts that write a few lines should not pay
+// for the rarer targets.
 IoResult<> ConsoleOutput::write(std::string_view text) {
+  if (std::holds_alternative<Plain>(target_)) return standard_output().write(text);
   if (ColorTerminal* terminal = color_terminal()) return terminal->write(text);
-  return standard_output().write(text);
+  return std::get_if<OutputFile>(&target_)->write(text);
 }
 
 IoResult<> ConsoleOutput::flush() {
+  if (std::holds_alternative<Plain>(target_)) return standard_output().flush();
   if (ColorTerminal* terminal = color_terminal()) return terminal->flush();
-  return standard_output().flush();
+  // A file is written unbuffered: nothing waits.
+  return {};
 }
 
 }  // namespace suite

@@ -1,12 +1,13 @@
 #pragma once
 // Where every report writer writes: standard output, directly or through a
-// colour terminal.
+// colour terminal, or a file.
 
 #include <optional>
 #include <string_view>
 #include <variant>
 
 #include "platform/io_error.hpp"
+#include "platform/output_file.hpp"
 #include "platform/standard_output.hpp"
 #include "terminal/color_terminal.hpp"
 
@@ -22,6 +23,8 @@ class ConsoleOutput {
   static ConsoleOutput plain_locked();
   // Standard output through `terminal`, which locks it for each write.
   static ConsoleOutput terminal(ColorTerminal terminal);
+  // `file`, written unbuffered: a report that a test runner collects.
+  static ConsoleOutput file(OutputFile file);
 
   // Writes all of `text`.
   IoResult<> write(std::string_view text);
@@ -33,11 +36,11 @@ class ConsoleOutput {
  private:
   // Plain output, holding the lock when it is held for the output's life.
   using Plain = std::optional<StreamLock>;
+  using Target = std::variant<Plain, ColorTerminal, OutputFile>;
 
-  explicit ConsoleOutput(std::variant<Plain, ColorTerminal> target)
-      : target_(std::move(target)) {}
+  explicit ConsoleOutput(Target target) : target_(std::move(target)) {}
 
-  std::variant<Plain, ColorTerminal> target_;
+  Target target_;
 };
 
 }  // namespace suite

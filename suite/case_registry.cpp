@@ -28,6 +28,7 @@ TestCase test_case_of(const detail::CaseDefinition& definition, std::string_view
       .kind = definition.benchmark ? CaseKind::benchmark : CaseKind::test,
       .ignored = definition.marks.ignored,
       .panic_expected = definition.marks.must_fail,
+      .integration = definition.integration,
       .ignore_reason = definition.marks.ignore_reason,
       .source_file = definition.position.file,
       .line = definition.position.line,

@@ -31,12 +31,13 @@ TEST(CaseRegistry, NamesComeFromTheNamedNamespacesAroundTheCase) {
 }
 
 constexpr detail::CaseDefinition definition(const char* qualified_name,
-                                            std::string_view identifier) {
+                                            std::string_view identifier,
+                                            bool integration = false) {
   return {qualified_name, identifier, {"t.cpp", 1, 2}, false, {}, true, nullptr, nullptr,
-          nullptr};
+          nullptr, integration};
 }
 
-constexpr detail::CaseDefinition kB = definition("QualifiedName z::suite_name_b()", "b");
+constexpr detail::CaseDefinition kB = definition("QualifiedName z::suite_name_b()", "b", true);
 constexpr detail::CaseDefinition kA = definition("QualifiedName z::suite_name_a()", "a");
 constexpr detail::CaseDefinition kShort = definition("QualifiedName suite_name_zz()", "zz");
 constexpr detail::CaseDefinition kTwin = definition("QualifiedName z::{anonymous}::suite_name_a()", "a");
@@ -49,6 +50,9 @@ TEST(CaseRegistry, TheTableIsSortedByName) {
   EXPECT_EQ(names, (std::vector<std::string_view>{"z::a", "z::b", "zz"}));
   EXPECT_EQ(table.cases()[0].definition, &kA);
   EXPECT_EQ(table.cases()[0].source_file, "t.cpp");
+  // The integration band follows the definition.
+  EXPECT_FALSE(table.cases()[0].integration);
+  EXPECT_TRUE(table.cases()[1].integration);
   EXPECT_TRUE(CaseTable({}).cases().empty());
 }
 

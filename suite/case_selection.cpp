@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "suite/sharding.hpp"
+
 namespace suite {
 namespace {
 
@@ -20,6 +22,7 @@ bool matches_any(std::string_view name, const std::vector<std::string_view>& fil
 
 std::vector<TestCase> select_cases(SuiteTable table, const RunOptions& options) {
   std::vector<TestCase> selected;
+  if (table.empty()) return selected;
   selected.reserve(table.size());
   for (TestCase test_case : table) {
     const bool exact = options.exact_match;
@@ -41,6 +44,7 @@ std::vector<TestCase> select_cases(SuiteTable table, const RunOptions& options) 
     }
     selected.push_back(test_case);
   }
+  if (options.shard) keep_shard(selected, *options.shard);
   return selected;
 }
 

@@ -8,8 +8,9 @@
 
 namespace suite {
 
-// The cases of `table` that `options` select, in table order. The copies
-// carry the ignored mark as the ignored mode leaves it.
+// The cases of `table` that `options` select, in table order, and of those
+// only the shard's when `options` name one. The copies carry the ignored
+// mark as the ignored mode leaves it.
 std::vector<TestCase> select_cases(SuiteTable table, const RunOptions& options);
 
 }  // namespace suite

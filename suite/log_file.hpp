@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/io_error.hpp"
+#include "platform/output_file.hpp"
 
 namespace suite {
 
@@ -16,18 +17,13 @@ class LogFile {
   // 0666 before the umask).
   static IoResult<LogFile> create(std::string_view path);
 
-  LogFile(LogFile&& other) noexcept
-      : descriptor_(std::exchange(other.descriptor_, -1)), line_(std::move(other.line_)) {}
-  LogFile& operator=(LogFile&&) = delete;
-  ~LogFile();
-
   // Appends one line, `text` and a line end.
   IoResult<> write_line(std::string_view text);
 
  private:
-  explicit LogFile(int descriptor) : descriptor_(descriptor) {}
+  explicit LogFile(OutputFile file) : file_(std::move(file)) {}
 
-  int descriptor_;
+  OutputFile file_;
   std::string line_;  // reused for every line
 };
 

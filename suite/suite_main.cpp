@@ -9,6 +9,7 @@
 #include "platform/standard_output.hpp"
 #include "suite/output_capture.hpp"
 #include "suite/run_control.hpp"
+#include "suite/test_runner.hpp"
 #include "suite/writer_selection.hpp"
 
 namespace suite {
@@ -43,9 +44,11 @@ void list(const RunOptions& options, SuiteTable table) {
 
 int run(const RunOptions& options, SuiteTable table, std::string_view program_name) {
   if (!options.no_capture) install_fatal_error_hook();
-  IoResult<bool> success = [&] {
-    const std::unique_ptr<ReportWriter> writer =
+  IoResult<bool> success = [&]() -> IoResult<bool> {
+    std::unique_ptr<ReportWriter> writer =
         make_run_writer(options, program_name, longest_name_length(table));
+    if (options.junit_copy_path)
+      SUITE_TRY(add_junit_copy(writer, *options.junit_copy_path, program_name));
     return run_suite(options, table, *writer);
   }();
   remove_fatal_error_hook();
@@ -60,10 +63,14 @@ int suite_main(SuiteTable table, std::span<const std::string_view> arguments) {
   if (std::holds_alternative<UsageShown>(outcome)) return 0;
   if (const auto* rejected = std::get_if<Rejected>(&outcome)) exit_with_error(rejected->message);
 
-  const RunOptions& options = std::get<Accepted>(outcome).options;
+  RunOptions& options = std::get<Accepted>(outcome).options;
   if (options.list_only) {
     list(options, table);
     return 0;
+  }
+  if (!table.empty()) {
+    if (auto adopted = adopt_test_runner_settings(options); !adopted)
+      exit_with_io_error(adopted.error());
   }
   return run(options, table, arguments.empty() ? std::string_view() : arguments.front());
 }

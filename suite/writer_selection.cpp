@@ -7,6 +7,7 @@
 #include "report/console_report.hpp"
 #include "report/json_report_writer.hpp"
 #include "report/junit_report_writer.hpp"
+#include "report/paired_report_writer.hpp"
 #include "terminal/color_terminal.hpp"
 
 namespace suite {
@@ -73,6 +74,16 @@ std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
       break;
   }
   return std::make_unique<PrettyReportWriter>(std::move(output), color, settings);
+}
+
+IoResult<> add_junit_copy(std::unique_ptr<ReportWriter>& writer, std::string_view path,
+                          std::string_view program_name) {
+  auto file = OutputFile::create(path);
+  if (!file) return std::unexpected(std::move(file).error());
+  writer = std::make_unique<PairedReportWriter>(
+      std::move(writer),
+      std::make_unique<JunitReportWriter>(ConsoleOutput::file(std::move(*file)), program_name));
+  return {};
 }
 
 }  // namespace suite

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command_line/run_options.hpp"
+#include "platform/io_error.hpp"
 #include "report/report_writer.hpp"
 
 namespace suite {
@@ -23,6 +24,12 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options);
 std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
                                               std::string_view program_name,
                                               std::size_t name_width);
+
+// Creates the file at `path` and pairs `writer` with a junit writer on it,
+// for the copy of a run's report that a test runner collects; fails when
+// the file cannot be created. `program_name` as for make_run_writer.
+IoResult<> add_junit_copy(std::unique_ptr<ReportWriter>& writer, std::string_view path,
+                          std::string_view program_name);
 
 // Whether a run's console report may use colour.
 bool color_enabled(const RunOptions& options);

@@ -235,6 +235,7 @@ struct CaseDefinition {
   void (*test)();
   void (*bench)(Bencher&);
   const CaseSupport* support;
+  bool integration;  // its file was compiled for an integration-test executable
 };
 
 // The binary operators of the comparison assertions.
@@ -306,6 +307,15 @@ void assert_not_equal(const Left& left, const Right& right,
 #define SUITE_DETAIL_UNWINDS false
 #endif
 
+// The CMake helper suite_add_tests(TARGET INTEGRATION) defines
+// SUITE_INTEGRATION_TESTS for the executable's sources: their cases are timed
+// against the integration band.
+#if defined(SUITE_INTEGRATION_TESTS)
+#define SUITE_DETAIL_INTEGRATION true
+#else
+#define SUITE_DETAIL_INTEGRATION false
+#endif
+
 // Defines the case's naming function and its definition, and puts a pointer
 // to the definition into the section that the run reads the table from: no
 // code runs at start-up to register a case.
@@ -322,7 +332,8 @@ void assert_not_equal(const Left& left, const Right& right,
       SUITE_DETAIL_UNWINDS,                                                     \
       test,                                                                     \
       bench,                                                                    \
-      &::suite::detail::case_support};                                         \
+      &::suite::detail::case_support,                                           \
+      SUITE_DETAIL_INTEGRATION};                                                \
   [[gnu::used, gnu::section("suite_cases")]] static const ::suite::detail::CaseDefinition* const \
       suite_entry_##identifier = &suite_definition_##identifier;
 
