@@ -41,19 +41,6 @@ Duration milliseconds(std::uint64_t count) {
   return {count / 1000, static_cast<std::uint32_t>(count % 1000 * 1'000'000)};
 }
 
-// "{variable} is `{value}`, should be {expected}."
-[[noreturn]] void fatal_variable_value(const char* variable,
-                                       std::string_view value,
-                                       std::string_view expected) {
-  std::string message = variable;
-  message += " is `";
-  message += value;
-  message += "`, should be ";
-  message += expected;
-  message += '.';
-  fatal_error(message);
-}
-
 // A positive number variable, when set; any other value is fatal, its
 // message saying that the value should be `expected`.
 std::optional<std::uint64_t> positive_number_variable(
@@ -105,6 +92,17 @@ TimeBand band_from_environment(const BandSource& source) {
 }
 
 }  // namespace
+
+void fatal_variable_value(const char* variable, std::string_view value,
+                          std::string_view expected) {
+  std::string message = variable;
+  message += " is `";
+  message += value;
+  message += "`, should be ";
+  message += expected;
+  message += '.';
+  fatal_error(message);
+}
 
 bool bootstrap_variable_present() {
   return environment_text(kBootstrapVariable).has_value();

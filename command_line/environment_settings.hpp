@@ -5,10 +5,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "command_line/run_options.hpp"
 
 namespace suite {
+
+// Ends the program with the fatal error for the malformed value `value` of
+// `variable`: "{variable} is `{value}`, should be {expected}."
+[[noreturn]] void fatal_variable_value(const char* variable, std::string_view value,
+                                       std::string_view expected);
 
 // The toolchain-bootstrap variable is present (any value opens the way for -Z).
 bool bootstrap_variable_present();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command_line/environment_settings.hpp"
 #include "command_line/number_rule.hpp"
 #include "platform/environment.hpp"
 #include "platform/fatal_error.hpp"
@@ -16,18 +17,6 @@ constexpr const char* kShardIndexVariable = "TEST_SHARD_INDEX";
 constexpr const char* kShardStatusVariable = "TEST_SHARD_STATUS_FILE";
 constexpr const char* kJunitFileVariable = "XML_OUTPUT_FILE";
 
-// "{variable} is `{value}`, should be {expected}.", as for the other
-// malformed variables.
-[[noreturn]] void fatal_variable_value(const char* variable, std::string_view value,
-                                       std::string_view expected) {
-  std::string message = variable;
-  message += " is `";
-  message += value;
-  message += "`, should be ";
-  message += expected;
-  message += '.';
-  fatal_error(message);
-}
 
 // The number in `variable`, whose value is `value`; anything else is fatal.
 std::uint64_t number_variable(const char* variable, std::string_view value) {
