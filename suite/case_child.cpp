@@ -114,19 +114,17 @@ CaseResult execute_in_child(const TestCase& test_case, const ExecutionSettings& 
                     .message = ended_on_its_own(*ended, settings.time_limit_seconds)};
 }
 
-void run_child_case(SuiteTable table, std::string_view name) {
+void run_child_case(const TestCase& test_case) {
   // A child whose parent goes does not run on by itself.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // Lines go out as they are written, as on a terminal, so that a crash
   // loses none that were complete.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 
-  const auto found = std::ranges::find(table, name, &TestCase::name);
-  if (found == table.end()) fatal_error("no test case is named " + std::string(name));
   set_fatal_error_hook(report_message_to_parent);
-  auto running = std::make_shared<RunningCase>(*found, /*captured=*/false);
+  auto running = std::make_shared<RunningCase>(test_case, /*captured=*/false);
   current_case() = running;
-  set_thread_report_name(found->name);
+  set_thread_report_name(test_case.name);
   Bencher bencher(nullptr);
   running->run_body(bencher);
   const std::optional<std::string> failure = running->failure();

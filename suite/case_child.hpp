@@ -16,9 +16,9 @@ namespace suite {
 // else a failure with a message that says how the child ended.
 CaseResult execute_in_child(const TestCase& test_case, const ExecutionSettings& settings);
 
-// The child's side: runs the case `name` of `table` with this process's
-// descriptors as its output, reports a failure's message to the parent,
-// and ends the process with status 0 or 101.
-[[noreturn]] void run_child_case(SuiteTable table, std::string_view name);
+// The child's side: runs `test_case` with this process's descriptors as its
+// output, reports a failure's message to the parent, and ends the process
+// with status 0 or 101.
+[[noreturn]] void run_child_case(const TestCase& test_case);
 
 }  // namespace suite

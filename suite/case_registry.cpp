@@ -64,6 +64,18 @@ void append_case_name(std::string& out, std::string_view qualified_name,
   out += identifier;
 }
 
+std::optional<TestCase> find_case(std::span<const detail::CaseDefinition* const> definitions,
+                                  std::string_view name, std::string& name_storage) {
+  for (const detail::CaseDefinition* definition : definitions) {
+    // Only a definition whose identifier ends the name can bear it.
+    if (!name.ends_with(definition->identifier)) continue;
+    name_storage.clear();
+    append_case_name(name_storage, definition->qualified_name, definition->identifier);
+    if (name_storage == name) return test_case_of(*definition, name_storage);
+  }
+  return std::nullopt;
+}
+
 CaseTable::CaseTable(std::span<const detail::CaseDefinition* const> definitions) {
   if (definitions.empty()) return;
   // A name is never longer than its qualified name and identifier together.

@@ -55,9 +55,9 @@ struct CaseSupport {
   // error of `events`.
   IoResult<> (*run_cases)(std::span<const TestCase> cases, const RunPlan& plan,
                           CaseEvents& events);
-  // Runs the case `name` of `table` for a parent process that started this
-  // one for it, and ends the process: 0 when it passed, 101 when it failed.
-  void (*run_child_case)(SuiteTable table, std::string_view name);
+  // Runs `test_case` for a parent process that started this one for it,
+  // and ends the process: 0 when it passed, 101 when it failed.
+  void (*run_child_case)(const TestCase& test_case);
 };
 
 // The environment variable that makes an executable the child process of
