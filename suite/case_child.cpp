@@ -4,14 +4,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "platform/fatal_error.hpp"
 #include "platform/number_format.hpp"
 #include "platform/process_exit.hpp"
-#include "platform/subprocess.hpp"
 #include "platform/write_all.hpp"
+#include "suite/case_registry.hpp"
 #include "suite/case_support.hpp"
 #include "suite/running_case.hpp"
 
@@ -23,20 +22,17 @@ namespace {
 constexpr int kPassStatus = 0;
 constexpr int kFailureStatus = 101;
 
-// The whole environment of this process, with the variable that names the
-// case a child runs set to `name`.
-std::vector<std::string> child_environment(std::string_view name) {
-  const std::string_view marker = detail::kChildCaseVariable;
+// This process's environment, with the variable that makes the executable
+// the launcher.
+std::vector<std::string> launcher_environment() {
+  const std::string_view marker = detail::kLauncherVariable;
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
     if (text.starts_with(marker) && text.substr(marker.size()).starts_with('=')) continue;
     environment.emplace_back(text);
   }
-  std::string setting(marker);
-  setting += '=';
-  setting += name;
-  environment.push_back(std::move(setting));
+  environment.push_back(std::string(marker) + "=1");
   return environment;
 }
 
@@ -53,18 +49,18 @@ std::string killed_by_signal(int signal_number) {
 }
 
 // The message of a child that ended in a way no case does.
-std::string ended_on_its_own(const SubprocessResult& ended,
+std::string ended_on_its_own(const ChildResult& ended,
                              const std::optional<std::uint64_t>& time_limit_seconds) {
   switch (ended.end) {
-    case SubprocessResult::End::killed_by_signal:
+    case ChildResult::End::killed_by_signal:
       return killed_by_signal(ended.code);
-    case SubprocessResult::End::over_time_limit: {
+    case ChildResult::End::over_time_limit: {
       std::string message = "the case's process was killed after ";
       append_decimal(message, time_limit_seconds.value_or(0));
       message += " seconds";
       return message;
     }
-    case SubprocessResult::End::exited:
+    case ChildResult::End::exited:
       break;
   }
   std::string message = "the case's process ended with exit status ";
@@ -72,28 +68,48 @@ std::string ended_on_its_own(const SubprocessResult& ended,
   return message;
 }
 
-// The fatal-error hook of a child: the failure's message goes to the
-// parent before the report ends the process.
-void report_message_to_parent(std::string_view message) {
+// The fatal-error hook of a child: the failure's message goes to the run
+// before the report ends the process.
+void report_message_to_run(std::string_view message) {
   // What the case printed before it failed comes before the report.
   std::fflush(stdout);
   std::size_t written = 0;
   (void)write_all(kReportDescriptor, message, &::write, written);
 }
 
+// A launched child's side: runs the case named `name` with this process's
+// descriptors as its output, and ends the process.
+[[noreturn]] void run_child_case(std::string_view name) {
+  std::string name_storage;
+  const std::optional<TestCase> test_case = find_case(registered_definitions(), name, name_storage);
+  if (!test_case) fatal_error("no test case is named " + std::string(name));
+  // Lines go out as they are written, as on a terminal, so that a crash
+  // loses none that were complete.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  set_fatal_error_hook(report_message_to_run);
+  auto running = std::make_shared<RunningCase>(*test_case, /*captured=*/false);
+  current_case() = running;
+  set_thread_report_name(test_case->name);
+  Bencher bencher(nullptr);
+  running->run_body(bencher);
+  const std::optional<std::string> failure = running->failure();
+  if (!failure) exit_process(kPassStatus);
+  report_message_to_run(*failure);
+  exit_process(kFailureStatus);
+}
+
 }  // namespace
 
-CaseResult execute_in_child(const TestCase& test_case, const ExecutionSettings& settings) {
-  SubprocessSpec spec{
-      .program = "/proc/self/exe",
-      .arguments = {std::string(test_case.name)},
-      .environment = child_environment(test_case.name),
-      .capture_output = settings.capture,
-  };
-  if (settings.time_limit_seconds) spec.time_limit = Duration{*settings.time_limit_seconds, 0};
+IoResult<ProcessLauncher> start_case_launcher() {
+  return ProcessLauncher::start("/proc/self/exe", {"/proc/self/exe"}, launcher_environment());
+}
 
+CaseResult execute_in_child(const TestCase& test_case, const ExecutionSettings& settings,
+                            const ProcessLauncher& launcher) {
+  std::optional<Duration> time_limit;
+  if (settings.time_limit_seconds) time_limit = Duration{*settings.time_limit_seconds, 0};
   const MonotonicInstant start = monotonic_now();
-  IoResult<SubprocessResult> ended = run_subprocess(spec);
+  IoResult<ChildResult> ended = launcher.run(test_case.name, settings.capture, time_limit);
   const Duration exec_time = elapsed_between(start, monotonic_now());
   if (!ended) {
     return CaseResult{.test_case = test_case, .outcome = CaseOutcome::failed,
@@ -101,7 +117,7 @@ CaseResult execute_in_child(const TestCase& test_case, const ExecutionSettings& 
                       .message = "the case's process could not be started: " +
                                  ended.error().short_form()};
   }
-  if (ended->end == SubprocessResult::End::exited &&
+  if (ended->end == ChildResult::End::exited &&
       (ended->code == kPassStatus || ended->code == kFailureStatus)) {
     std::optional<std::string> failure;
     if (ended->code == kFailureStatus) failure = std::move(ended->report);
@@ -114,23 +130,10 @@ CaseResult execute_in_child(const TestCase& test_case, const ExecutionSettings& 
                     .message = ended_on_its_own(*ended, settings.time_limit_seconds)};
 }
 
-void run_child_case(const TestCase& test_case) {
-  // A child whose parent goes does not run on by itself.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  // Lines go out as they are written, as on a terminal, so that a crash
-  // loses none that were complete.
-  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-
-  set_fatal_error_hook(report_message_to_parent);
-  auto running = std::make_shared<RunningCase>(test_case, /*captured=*/false);
-  current_case() = running;
-  set_thread_report_name(test_case.name);
-  Bencher bencher(nullptr);
-  running->run_body(bencher);
-  const std::optional<std::string> failure = running->failure();
-  if (!failure) exit_process(kPassStatus);
-  report_message_to_parent(*failure);
-  exit_process(kFailureStatus);
+void serve_as_launcher() {
+  // The cases' own processes do not see the marker, nor what they start.
+  unsetenv(detail::kLauncherVariable);
+  serve_launch_requests(kLauncherControlDescriptor, run_child_case);
 }
 
 }  // namespace suite

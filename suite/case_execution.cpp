@@ -71,19 +71,23 @@ CaseResult execute_in_process(const TestCase& test_case, const ExecutionSettings
 
 }  // namespace
 
-ExecutionSettings execution_settings(const TestCase& test_case, const RunPlan& plan) {
-  const bool in_child = !plan.force_in_process && test_case.kind != CaseKind::benchmark &&
-                        (plan.isolate || plan.case_time_limit_seconds.has_value() ||
-                         !test_case.definition->unwinds);
+bool runs_in_child(const TestCase& test_case, const RunPlan& plan) {
+  return !plan.force_in_process && test_case.kind != CaseKind::benchmark &&
+         (plan.isolate || plan.case_time_limit_seconds.has_value() ||
+          !test_case.definition->unwinds);
+}
+
+ExecutionSettings execution_settings(const TestCase& test_case, const RunPlan& plan,
+                                     const ProcessLauncher* launcher) {
   return {.capture = plan.capture,
           .time_limits = plan.time_limits,
-          .in_child = in_child,
+          .launcher = runs_in_child(test_case, plan) ? launcher : nullptr,
           .time_limit_seconds = plan.case_time_limit_seconds,
           .bench_time_limit = plan.bench_time_limit};
 }
 
 CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& settings) {
-  if (settings.in_child) return execute_in_child(test_case, settings);
+  if (settings.launcher != nullptr) return execute_in_child(test_case, settings, *settings.launcher);
   return execute_in_process(test_case, settings);
 }
 

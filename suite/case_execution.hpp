@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command_line/run_options.hpp"
+#include "platform/process_launcher.hpp"
 #include "report/report_writer.hpp"
 #include "suite/case_support.hpp"
 
@@ -15,16 +16,23 @@ namespace suite {
 struct ExecutionSettings {
   bool capture = true;  // keep what the case writes, instead of letting it through
   std::optional<TimeLimits> time_limits{};
-  bool in_child = false;  // in a child process of its own, not in this one
+  // The launcher of a child process of its own, for a case that runs in
+  // one; null for a case that runs in this process.
+  const ProcessLauncher* launcher = nullptr;
   std::optional<std::uint64_t> time_limit_seconds{};  // of a child process
   Duration bench_time_limit{};  // how long measuring one benchmark may take
 };
 
-// How `test_case` is executed under `plan`: in a child process when it
+// Whether `test_case` runs in a child process under `plan`: when it
 // cannot unwind, when every case is isolated or when cases have a time
 // limit, unless the plan forces every case into the process. A benchmark
 // to measure always runs in the process, where its figures are.
-ExecutionSettings execution_settings(const TestCase& test_case, const RunPlan& plan);
+bool runs_in_child(const TestCase& test_case, const RunPlan& plan);
+
+// How `test_case` is executed under `plan`, `launcher` being the run's
+// launcher of child processes when some case needs one.
+ExecutionSettings execution_settings(const TestCase& test_case, const RunPlan& plan,
+                                     const ProcessLauncher* launcher);
 
 // Runs `test_case` and tells how it went: a failure of the body, an
 // uncaught exception, the end of its child process, the must-fail mark and

@@ -1,6 +1,7 @@
 // The part of the framework that runs cases, reached through the case
 // definitions' support.
 
+#include <algorithm>
 #include <optional>
 
 #include "suite/case_child.hpp"
@@ -16,14 +17,15 @@ namespace {
 
 // Runs `cases` one after the other on the calling thread.
 IoResult<> run_one_by_one(std::span<const TestCase> cases, const RunPlan& plan,
-                          CaseEvents& events) {
+                          const ProcessLauncher* launcher, CaseEvents& events) {
   const CrashStack crash_stack;
   for (const TestCase& test_case : cases) {
     if (plan.stop_on_first_failure && events.any_failed()) break;
     SUITE_TRY(events.case_started(test_case));
     CaseResult result = test_case.ignored
                             ? ignored_result(test_case)
-                            : execute_case(test_case, execution_settings(test_case, plan));
+                            : execute_case(test_case,
+                                           execution_settings(test_case, plan, launcher));
     SUITE_TRY(events.case_finished(std::move(result)));
   }
   return {};
@@ -35,8 +37,19 @@ IoResult<> run_cases(std::span<const TestCase> cases, const RunPlan& plan, CaseE
   std::optional<StreamRouting> routing;
   if (plan.capture) routing.emplace();
   const CrashWatch crash_watch(plan.thread_count);
-  if (plan.thread_count <= 1) return run_one_by_one(cases, plan, events);
-  return run_concurrently(cases, plan, events);
+  // Started here, on the thread that outlives every case, since a launcher
+  // ends with the thread that started it.
+  std::optional<ProcessLauncher> launcher;
+  if (std::ranges::any_of(cases, [&](const TestCase& test_case) {
+        return !test_case.ignored && runs_in_child(test_case, plan);
+      })) {
+    auto started = start_case_launcher();
+    if (!started) return std::unexpected(std::move(started).error());
+    launcher.emplace(std::move(*started));
+  }
+  const ProcessLauncher* const launcher_of_run = launcher ? &*launcher : nullptr;
+  if (plan.thread_count <= 1) return run_one_by_one(cases, plan, launcher_of_run, events);
+  return run_concurrently(cases, plan, launcher_of_run, events);
 }
 
 }  // namespace
@@ -46,7 +59,7 @@ namespace suite::detail {
 
 const CaseSupport case_support{
     .run_cases = &run_cases,
-    .run_child_case = &run_child_case,
+    .serve_as_launcher = &serve_as_launcher,
 };
 
 }  // namespace suite::detail

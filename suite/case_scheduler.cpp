@@ -21,11 +21,13 @@ using Clock = std::chrono::steady_clock;
 // The queue keeps its own copy of the cases, since a worker left to end on
 // its own may outlive the caller's.
 struct WorkQueue {
-  explicit WorkQueue(std::span<const TestCase> cases_to_run, const RunPlan& run_plan)
-      : cases(cases_to_run.begin(), cases_to_run.end()), plan(run_plan) {}
+  WorkQueue(std::span<const TestCase> cases_to_run, const RunPlan& run_plan,
+            const ProcessLauncher* run_launcher)
+      : cases(cases_to_run.begin(), cases_to_run.end()), plan(run_plan), launcher(run_launcher) {}
 
   const std::vector<TestCase> cases;
   const RunPlan plan;
+  const ProcessLauncher* const launcher;
   std::mutex mutex;
   std::condition_variable job_ready;
   std::condition_variable result_ready;
@@ -46,7 +48,8 @@ void work(const std::shared_ptr<WorkQueue>& queue) {
       queue->jobs.pop_front();
     }
     const TestCase& test_case = queue->cases[position];
-    CaseResult result = execute_case(test_case, execution_settings(test_case, queue->plan));
+    CaseResult result =
+        execute_case(test_case, execution_settings(test_case, queue->plan, queue->launcher));
     {
       const std::lock_guard lock(queue->mutex);
       queue->results.emplace_back(position, std::move(result));
@@ -101,8 +104,8 @@ struct Running {
 }  // namespace
 
 IoResult<> run_concurrently(std::span<const TestCase> cases, const RunPlan& plan,
-                            CaseEvents& events) {
-  const auto queue = std::make_shared<WorkQueue>(cases, plan);
+                            const ProcessLauncher* launcher, CaseEvents& events) {
+  const auto queue = std::make_shared<WorkQueue>(cases, plan, launcher);
   Workers workers(queue, std::min<std::uint64_t>(plan.thread_count, cases.size()));
   const auto notice = std::chrono::seconds(plan.timeout_notice.seconds) +
                       std::chrono::nanoseconds(plan.timeout_notice.nanoseconds);

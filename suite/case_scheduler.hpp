@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/io_error.hpp"
+#include "platform/process_launcher.hpp"
 #include "suite/case_support.hpp"
 
 namespace suite {
@@ -13,7 +14,9 @@ namespace suite {
 // cases start and finish, and once for each case that runs longer than the
 // plan's notice. After a failure under `stop_on_first_failure` no case
 // starts; the running ones finish and are reported.
+// `launcher` is the run's launcher of child processes, for the cases that
+// run in one.
 IoResult<> run_concurrently(std::span<const TestCase> cases, const RunPlan& plan,
-                            CaseEvents& events);
+                            const ProcessLauncher* launcher, CaseEvents& events);
 
 }  // namespace suite

@@ -55,13 +55,13 @@ struct CaseSupport {
   // error of `events`.
   IoResult<> (*run_cases)(std::span<const TestCase> cases, const RunPlan& plan,
                           CaseEvents& events);
-  // Runs `test_case` for a parent process that started this one for it,
-  // and ends the process: 0 when it passed, 101 when it failed.
-  void (*run_child_case)(const TestCase& test_case);
+  // Serves, as the launcher of a run's child processes, the requests of the
+  // process that started this one, and ends the process.
+  void (*serve_as_launcher)();
 };
 
-// The environment variable that makes an executable the child process of
-// one case.
-inline constexpr const char* kChildCaseVariable = "SUITE_CHILD_CASE";
+// The environment variable that makes an executable the launcher of a
+// run's child processes.
+inline constexpr const char* kLauncherVariable = "SUITE_CHILD_LAUNCHER";
 
 }  // namespace suite::detail

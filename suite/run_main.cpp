@@ -48,17 +48,6 @@ std::vector<std::string_view> arguments_as_text(std::span<char* const> arguments
   return texts;
 }
 
-// Runs the case `name` for the parent process that started this one for it,
-// and ends the process.
-[[noreturn]] void run_as_child(std::span<const detail::CaseDefinition* const> definitions,
-                               std::string_view name) {
-  std::string name_storage;
-  const std::optional<TestCase> found = find_case(definitions, name, name_storage);
-  if (!found) fatal_error("no test case is named " + std::string(name));
-  definitions.front()->support->run_child_case(*found);
-  std::abort();  // run_child_case ends the process
-}
-
 }  // namespace
 
 int run_main(int argc, char** argv) {
@@ -70,10 +59,8 @@ int run_main(int argc, char** argv) {
   const std::vector<std::string_view> arguments =
       arguments_as_text(std::span(argv, static_cast<std::size_t>(argc)));
   const std::span<const detail::CaseDefinition* const> definitions = registered_definitions();
-  if (!definitions.empty()) {
-    if (const std::optional<std::string_view> name = environment_text(detail::kChildCaseVariable))
-      run_as_child(definitions, *name);
-  }
+  if (!definitions.empty() && environment_text(detail::kLauncherVariable))
+    definitions.front()->support->serve_as_launcher();
   const CaseTable table(definitions);
   const int status = suite_main(table.cases(), arguments);
   // Nobody is left to tell of a failure to write what remains.
