@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/standard_output_capture.hpp"
+#include "testing/standard_output_capture.hpp"
 #include "report/console_report.hpp"
 #include "terminal/terminfo_reader.hpp"
 

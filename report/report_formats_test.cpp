@@ -5,7 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "platform/standard_output_capture.hpp"
+#include "testing/standard_output_capture.hpp"
 #include "report/json_report_writer.hpp"
 #include "report/junit_report_writer.hpp"
 

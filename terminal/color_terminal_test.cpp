@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/standard_output_capture.hpp"
+#include "testing/standard_output_capture.hpp"
 #include "terminal/terminfo_reader.hpp"
 
 namespace suite {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_files.hpp"
+#include "testing/test_files.hpp"
 
 namespace suite {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "platform/test_files.hpp"
+#include "testing/test_files.hpp"
 #include "tests/suite_process.hpp"
 
 namespace suite::testing {

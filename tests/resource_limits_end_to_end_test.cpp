@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 
-#include "platform/test_files.hpp"
+#include "testing/test_files.hpp"
 #include "tests/suite_process.hpp"
 
 namespace suite::testing {

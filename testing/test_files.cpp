@@ -1,4 +1,4 @@
-#include "platform/test_files.hpp"
+#include "testing/test_files.hpp"
 
 #include <cstdlib>
 #include <filesystem>

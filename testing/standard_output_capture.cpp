@@ -1,4 +1,4 @@
-#include "platform/standard_output_capture.hpp"
+#include "testing/standard_output_capture.hpp"
 
 #include <cstdio>
 #include <gtest/gtest.h>
