@@ -6,6 +6,9 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/try.hpp"
 
 namespace suite {
 
@@ -93,19 +96,17 @@ class [[nodiscard]] IoError {
   std::string message_;
 };
 
-// A value or the I/O error that prevented it.
+// A value or the I/O error that prevented it. Dropping one unexamined is a
+// compile error under -Werror, as an unchecked write would lose its error.
 template <typename T = void>
-using IoResult = std::expected<T, IoError>;
+class [[nodiscard]] IoResult : public std::expected<T, IoError> {
+ public:
+  using std::expected<T, IoError>::expected;
+  // The result of an expected that monadic operations such as and_then give.
+  IoResult(std::expected<T, IoError> result) : std::expected<T, IoError>(std::move(result)) {}
+};
 
 // The failure of a write that accepted no byte.
 IoError write_zero_error();
-
-// Evaluates `expression`, an IoResult, and returns its error from the
-// calling function when it failed.
-#define SUITE_TRY(expression)                                    \
-  do {                                                           \
-    if (auto suite_try_result = (expression); !suite_try_result) \
-      return std::unexpected(std::move(suite_try_result).error()); \
-  } while (false)
 
 }  // namespace suite

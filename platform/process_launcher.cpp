@@ -65,12 +65,10 @@ struct Pipe {
 IoResult<Pipe> make_pipe() {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(IoError::from_os(errno));
-  auto read = moved_up(ends[0]);
-  auto write = moved_up(ends[1]);
-  if (!read) return std::unexpected(std::move(read).error());
-  if (!write) return std::unexpected(std::move(write).error());
-  fcntl(read->number(), F_SETFL, O_NONBLOCK);
-  return Pipe{std::move(*read), std::move(*write)};
+  SUITE_TRY_ASSIGN(Descriptor read, moved_up(ends[0]));
+  SUITE_TRY_ASSIGN(Descriptor write, moved_up(ends[1]));
+  fcntl(read.number(), F_SETFL, O_NONBLOCK);
+  return Pipe{std::move(read), std::move(write)};
 }
 
 // What the launcher tells about one child, on the child's status pipe.
@@ -243,14 +241,12 @@ IoResult<ProcessLauncher> ProcessLauncher::start(const std::string& program,
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
     return std::unexpected(IoError::from_os(errno));
-  auto ours = moved_up(ends[0]);
-  auto theirs = moved_up(ends[1]);
-  if (!ours) return std::unexpected(std::move(ours).error());
-  if (!theirs) return std::unexpected(std::move(theirs).error());
+  SUITE_TRY_ASSIGN(Descriptor ours, moved_up(ends[0]));
+  SUITE_TRY_ASSIGN(const Descriptor theirs, moved_up(ends[1]));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, theirs->number(), kLauncherControlDescriptor);
+  posix_spawn_file_actions_adddup2(&actions, theirs.number(), kLauncherControlDescriptor);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t all;
@@ -268,7 +264,7 @@ IoResult<ProcessLauncher> ProcessLauncher::start(const std::string& program,
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return std::unexpected(IoError::from_os(error));
-  return ProcessLauncher(ours->release(), launcher);
+  return ProcessLauncher(ours.release(), launcher);
 }
 
 ProcessLauncher::ProcessLauncher(ProcessLauncher&& other) noexcept
@@ -284,23 +280,18 @@ ProcessLauncher::~ProcessLauncher() {
 
 IoResult<ChildResult> ProcessLauncher::run(std::string_view request, bool capture_output,
                                            const std::optional<Duration>& time_limit) const {
-  auto status = make_pipe();
-  if (!status) return std::unexpected(std::move(status).error());
-  auto report = make_pipe();
-  if (!report) return std::unexpected(std::move(report).error());
+  SUITE_TRY_ASSIGN(Pipe status, make_pipe());
+  SUITE_TRY_ASSIGN(Pipe report, make_pipe());
   std::optional<Pipe> output;
   if (capture_output) {
-    auto made = make_pipe();
-    if (!made) return std::unexpected(std::move(made).error());
-    output = std::move(*made);
+    SUITE_TRY_ASSIGN(output, make_pipe());
   }
-  std::vector<int> handed = {status->write.number(), report->write.number()};
+  std::vector<int> handed = {status.write.number(), report.write.number()};
   if (output) handed.push_back(output->write.number());
   const std::optional<MonotonicInstant> deadline = deadline_after(time_limit);
-  if (auto sent = send_request(control_, request, handed); !sent)
-    return std::unexpected(std::move(sent).error());
-  status->write.close();
-  report->write.close();
+  SUITE_TRY(send_request(control_, request, handed));
+  status.write.close();
+  report.write.close();
   Descriptor no_output;
   Descriptor& output_read = output ? output->read : no_output;
   if (output) output->write.close();
@@ -310,16 +301,16 @@ IoResult<ChildResult> ProcessLauncher::run(std::string_view request, bool captur
   pid_t child = -1;
   std::optional<int> wait_status;
   bool killed = false;
-  while (!wait_status && status->read.is_open()) {
+  while (!wait_status && status.read.is_open()) {
     pollfd watched[3] = {{output_read.number(), POLLIN, 0},
-                         {report->read.number(), POLLIN, 0},
-                         {status->read.number(), POLLIN, 0}};
+                         {report.read.number(), POLLIN, 0},
+                         {status.read.number(), POLLIN, 0}};
     const int timeout = killed ? -1 : milliseconds_until(deadline);
     if (poll(watched, 3, timeout) < 0 && errno != EINTR)
       return std::unexpected(IoError::from_os(errno));
     read_available(output_read, result.output);
-    read_available(report->read, result.report);
-    read_available(status->read, records);
+    read_available(report.read, result.report);
+    read_available(status.read, records);
     for (std::size_t at = 0; at + sizeof(StatusRecord) <= records.size();
          at += sizeof(StatusRecord)) {
       StatusRecord record;
@@ -334,7 +325,7 @@ IoResult<ChildResult> ProcessLauncher::run(std::string_view request, bool captur
   }
   // The launcher killed the rest of the group: the pipes hold all there is.
   read_available(output_read, result.output);
-  read_available(report->read, result.report);
+  read_available(report.read, result.report);
   if (!wait_status) {
     return std::unexpected(
         IoError::with_message(ErrorKind::BrokenPipe, "the launcher ended before the child"));

@@ -43,9 +43,8 @@ IoResult<> run_cases(std::span<const TestCase> cases, const RunPlan& plan, CaseE
   if (std::ranges::any_of(cases, [&](const TestCase& test_case) {
         return !test_case.ignored && runs_in_child(test_case, plan);
       })) {
-    auto started = start_case_launcher();
-    if (!started) return std::unexpected(std::move(started).error());
-    launcher.emplace(std::move(*started));
+    SUITE_TRY_ASSIGN(ProcessLauncher started, start_case_launcher());
+    launcher.emplace(std::move(started));
   }
   const ProcessLauncher* const launcher_of_run = launcher ? &*launcher : nullptr;
   if (plan.thread_count <= 1) return run_one_by_one(cases, plan, launcher_of_run, events);

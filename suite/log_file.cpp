@@ -3,9 +3,8 @@
 namespace suite {
 
 IoResult<LogFile> LogFile::create(std::string_view path) {
-  auto file = OutputFile::create(path);
-  if (!file) return std::unexpected(std::move(file).error());
-  return LogFile(std::move(*file));
+  SUITE_TRY_ASSIGN(OutputFile file, OutputFile::create(path));
+  return LogFile(std::move(file));
 }
 
 IoResult<> LogFile::write_line(std::string_view text) {

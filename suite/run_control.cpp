@@ -18,9 +18,8 @@ namespace {
 
 IoResult<std::optional<LogFile>> open_log_file(const RunOptions& options) {
   if (!options.log_path) return std::nullopt;
-  auto log = LogFile::create(*options.log_path);
-  if (!log) return std::unexpected(std::move(log).error());
-  return std::optional<LogFile>(std::move(*log));
+  SUITE_TRY_ASSIGN(LogFile log, LogFile::create(*options.log_path));
+  return std::optional<LogFile>(std::move(log));
 }
 
 // How long measuring each benchmark may take; the variable is read only
@@ -128,8 +127,7 @@ IoResult<> run_cases(std::span<const TestCase> cases, const RunPlan& plan, CaseE
 }  // namespace
 
 IoResult<> list_suite(const RunOptions& options, SuiteTable table, ReportWriter& writer) {
-  auto log = open_log_file(options);
-  if (!log) return std::unexpected(std::move(log).error());
+  SUITE_TRY_ASSIGN(std::optional<LogFile> log, open_log_file(options));
   SUITE_TRY(writer.listing_start());
 
   ListingCounts counts;
@@ -138,11 +136,11 @@ IoResult<> list_suite(const RunOptions& options, SuiteTable table, ReportWriter&
     ++(test_case.kind == CaseKind::test ? counts.tests : counts.benchmarks);
     if (test_case.ignored) ++counts.ignored;
     SUITE_TRY(writer.case_listed(test_case));
-    if (*log) {
+    if (log) {
       line = case_kind_word(test_case.kind);
       line += ' ';
       line += test_case.name;
-      SUITE_TRY((*log)->write_line(line));
+      SUITE_TRY(log->write_line(line));
     }
   }
   return writer.listing_finish(counts);
@@ -150,8 +148,7 @@ IoResult<> list_suite(const RunOptions& options, SuiteTable table, ReportWriter&
 
 IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWriter& writer,
                          WallClock clock) {
-  auto log = open_log_file(options);
-  if (!log) return std::unexpected(std::move(log).error());
+  SUITE_TRY_ASSIGN(std::optional<LogFile> log, open_log_file(options));
   const CaseEnvironment environment = case_environment(table);
 
   RunTally tally;
@@ -182,7 +179,7 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
       selected, [](const TestCase& test_case) { return test_case.kind == CaseKind::test; });
   const std::span<const TestCase> tests(selected.begin(), benchmarks.begin());
   if (seed) shuffle_cases(std::span(selected.begin(), benchmarks.begin()), *seed);
-  CaseRun run(options, writer, tally, *log);
+  CaseRun run(options, writer, tally, log);
   SUITE_TRY(run_cases(tests, run_plan(options, environment, threads, bench_time_limit), run));
   SUITE_TRY(run_cases(benchmarks, run_plan(options, environment, 1, bench_time_limit), run));
 

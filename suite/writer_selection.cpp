@@ -78,11 +78,10 @@ std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
 
 IoResult<> add_junit_copy(std::unique_ptr<ReportWriter>& writer, std::string_view path,
                           std::string_view program_name) {
-  auto file = OutputFile::create(path);
-  if (!file) return std::unexpected(std::move(file).error());
+  SUITE_TRY_ASSIGN(OutputFile file, OutputFile::create(path));
   writer = std::make_unique<PairedReportWriter>(
       std::move(writer),
-      std::make_unique<JunitReportWriter>(ConsoleOutput::file(std::move(*file)), program_name));
+      std::make_unique<JunitReportWriter>(ConsoleOutput::file(std::move(file)), program_name));
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "terminal/parameter_expansion.hpp"
 
+#include "platform/try.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -142,7 +144,7 @@ class Expansion {
       if (percent == text_.size()) break;
       const std::optional<char> code = take();
       if (!code) break;
-      if (const auto done = execute(*code); !done) return std::unexpected(done.error());
+      SUITE_TRY(execute(*code));
     }
     return std::move(result_);
   }
@@ -159,11 +161,9 @@ class Expansion {
     if (const auto* binary = std::ranges::find(kBinaryOperations, code,
                                                &std::pair<char, BinaryOperation>::first);
         binary != std::end(kBinaryOperations)) {
-      const auto y = pop();
-      if (!y) return std::unexpected(y.error());
-      const auto x = pop();
-      if (!x) return std::unexpected(x.error());
-      stack_.push_back(binary->second(*x, *y));
+      SUITE_TRY_ASSIGN(const auto y, pop());
+      SUITE_TRY_ASSIGN(const auto x, pop());
+      stack_.push_back(binary->second(x, y));
       return {};
     }
     if (kFormatStarts.contains(code)) return format(code);
@@ -199,30 +199,26 @@ class Expansion {
   }
 
   std::expected<void, ExpansionError> apply(std::int32_t (*unary)(std::int32_t)) {
-    const auto value = pop();
-    if (!value) return std::unexpected(value.error());
-    stack_.push_back(unary(*value));
+    SUITE_TRY_ASSIGN(const auto value, pop());
+    stack_.push_back(unary(value));
     return {};
   }
 
   std::expected<void, ExpansionError> print_character() {
-    const auto value = pop();
-    if (!value) return std::unexpected(value.error());
-    result_ += *value == 0 ? '\200' : static_cast<char>(*value);
+    SUITE_TRY_ASSIGN(const auto value, pop());
+    result_ += value == 0 ? '\200' : static_cast<char>(value);
     return {};
   }
 
   std::expected<void, ExpansionError> print(const Format& format) {
-    const auto value = pop();
-    if (!value) return std::unexpected(value.error());
+    SUITE_TRY_ASSIGN(const auto value, pop());
     if (format.conversion == 's') return fail("non-number on stack with %s");
-    append_number(result_, *value, format);
+    append_number(result_, value, format);
     return {};
   }
 
   std::expected<void, ExpansionError> push_length() {
-    const auto value = pop();
-    if (!value) return std::unexpected(value.error());
+    SUITE_TRY(pop());
     return fail("a non-str was used with %l");
   }
 
@@ -246,19 +242,16 @@ class Expansion {
   }
 
   std::expected<void, ExpansionError> set_variable() {
-    const auto target = variable("bad variable name in %P");
-    if (!target) return std::unexpected(target.error());
-    if (*target == nullptr) return {};
-    const auto value = pop();
-    if (!value) return std::unexpected(value.error());
-    **target = *value;
+    SUITE_TRY_ASSIGN(const auto target, variable("bad variable name in %P"));
+    if (target == nullptr) return {};
+    SUITE_TRY_ASSIGN(const auto value, pop());
+    *target = value;
     return {};
   }
 
   std::expected<void, ExpansionError> get_variable() {
-    const auto source = variable("bad variable name in %g");
-    if (!source) return std::unexpected(source.error());
-    if (*source != nullptr) stack_.push_back(**source);
+    SUITE_TRY_ASSIGN(const auto source, variable("bad variable name in %g"));
+    if (source != nullptr) stack_.push_back(*source);
     return {};
   }
 
@@ -327,9 +320,8 @@ class Expansion {
   }
 
   std::expected<void, ExpansionError> test() {
-    const auto condition = pop();
-    if (!condition) return std::unexpected(condition.error());
-    if (*condition == 0) skip(true);
+    SUITE_TRY_ASSIGN(const auto condition, pop());
+    if (condition == 0) skip(true);
     return {};
   }
 
