@@ -53,7 +53,7 @@ void append_count(std::string& out, std::size_t count, std::string_view word) {
 // The results of `tally` that ended with `outcome`, in finishing order.
 std::vector<const CaseResult*> results_with(const RunTally& tally, CaseOutcome outcome) {
   std::vector<const CaseResult*> results;
-  for (const CaseResult& result : tally.results)
+  for (const CaseResult& result : tally.results())
     if (result.outcome == outcome) results.push_back(&result);
   return results;
 }
@@ -200,13 +200,13 @@ IoResult<bool> ConsoleReportWriter::run_finish(const RunTally& tally) {
   SUITE_TRY(write_colored(success ? "ok" : "FAILED", success ? kGreen : kRed));
 
   std::string counts = ". ";
-  append_decimal(counts, tally.passed);
+  append_decimal(counts, tally.passed());
   counts += " passed; ";
-  append_decimal(counts, tally.failed);
+  append_decimal(counts, tally.failed());
   counts += " failed; ";
-  append_decimal(counts, tally.ignored);
+  append_decimal(counts, tally.ignored());
   counts += " ignored; ";
-  append_decimal(counts, tally.measured);
+  append_decimal(counts, tally.measured());
   counts += " measured; ";
   append_decimal(counts, tally.filtered_out);
   counts += " filtered out";

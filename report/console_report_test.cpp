@@ -183,9 +183,10 @@ TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
                       .output = std::move(output), .message = std::move(message)};
   };
   // In finishing order; names sort by their bytes.
-  RunTally tally{.total = 9, .passed = 3, .failed = 4, .ignored = 1, .measured = 1,
-                 .elapsed = seconds(1, 500'000'000)};
-  tally.results = {
+  RunTally tally;
+  tally.total = 9;
+  tally.elapsed = seconds(1, 500'000'000);
+  for (CaseResult finished : {
       result("z::pass", CaseOutcome::passed, "z out\n"),
       result("b::fail", CaseOutcome::failed, "line\xff\n"),
       result("\xc3\xa9t\xc3\xa9::pass", CaseOutcome::passed),
@@ -195,7 +196,8 @@ TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
       result("m::bench", CaseOutcome::measured, "never shown"),
       result("D::fail", CaseOutcome::failed),
       result("B::pass", CaseOutcome::passed, "no line end"),
-  };
+  })
+    tally.record(std::move(finished));
   const std::string successes =
       "\nsuccesses:\n"
       "\n"
@@ -238,10 +240,11 @@ TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
 
 TEST(ConsoleReportWriter, ColoursAFailedRunsStatusWordRed) {
   PrettyReportWriter writer(colour8(), true, {});
-  EXPECT_EQ(standard_output_of([&] {
-              EXPECT_TRUE(writer.run_finish({.total = 1, .failed = 1}));
-            }),
-            "\ntest result: " + coloured("FAILED", 1) +
+  RunTally tally;
+  tally.total = 1;
+  tally.record({.test_case = kTest, .outcome = CaseOutcome::failed});
+  EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(writer.run_finish(tally)); }),
+            "\nfailures:\n\nfailures:\n    parser::adds\n\ntest result: " + coloured("FAILED", 1) +
                 ". 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
 }
 

@@ -167,10 +167,10 @@ IoResult<bool> JsonReportWriter::run_finish(const RunTally& tally) {
   line += "{ \"type\": \"suite\", \"event\": \"";
   line += success ? "ok" : "failed";
   line += '"';
-  append_count(line, "passed", tally.passed);
-  append_count(line, "failed", tally.failed);
-  append_count(line, "ignored", tally.ignored);
-  append_count(line, "measured", tally.measured);
+  append_count(line, "passed", tally.passed());
+  append_count(line, "failed", tally.failed());
+  append_count(line, "ignored", tally.ignored());
+  append_count(line, "measured", tally.measured());
   append_count(line, "filtered_out", tally.filtered_out);
   if (tally.elapsed) {
     line += ", \"exec_time\": ";

@@ -116,16 +116,16 @@ IoResult<bool> JunitReportWriter::run_finish(const RunTally& tally) {
   std::string suite_tag;
   suite_tag.reserve(kSuiteTagCapacity);
   suite_tag += R"(<testsuite name="test" package="test" id="0" errors="0")";
-  append_count(suite_tag, "failures", tally.failed);
+  append_count(suite_tag, "failures", tally.failed());
   append_count(suite_tag, "tests", tally.total);
-  append_count(suite_tag, "skipped", tally.ignored);
+  append_count(suite_tag, "skipped", tally.ignored());
   suite_tag += " >";
   SUITE_TRY(output_.write(suite_tag));
 
   // With no "/" in the name, rfind's npos plus one is 0: the whole name.
   const std::string_view program_base =
       program_name_.substr(program_name_.rfind('/') + 1);
-  for (const CaseResult& result : tally.results) {
+  for (const CaseResult& result : tally.results()) {
     SUITE_TRY(output_.write(testcase_element(result, program_base)));
   }
   SUITE_TRY(output_.write("<system-out/>"));
