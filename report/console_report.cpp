@@ -66,13 +66,17 @@ IoResult<> ConsoleReportWriter::write_piece(std::string_view text) {
 }
 
 IoResult<> ConsoleReportWriter::write_colored(std::string_view text, std::uint32_t colour) {
-  ColorTerminal* terminal = output_.color_terminal();
-  if (terminal == nullptr || !color_enabled_) return write_piece(text);
+  if (!color_enabled_) return write_piece(text);
   // Either sequence may be empty; the reset goes out even without a colour.
-  SUITE_TRY(terminal->set_foreground_color(colour));
-  SUITE_TRY(terminal->write(text));
-  SUITE_TRY(terminal->reset_attributes());
-  return terminal->flush();
+  // A colour that cannot be made stops the piece before its text; a reset
+  // that cannot be made stops it after its text, unflushed.
+  std::string piece;
+  SUITE_TRY(output_.append_foreground_sequence(piece, colour));
+  piece += text;
+  const IoResult<> reset = output_.append_reset_sequence(piece);
+  SUITE_TRY(output_.write(piece));
+  SUITE_TRY(reset);
+  return output_.flush();
 }
 
 IoResult<> ConsoleReportWriter::write_case_name(const TestCase& test_case) {

@@ -7,6 +7,7 @@
 
 #include "platform/standard_output_capture.hpp"
 #include "report/console_report.hpp"
+#include "terminal/terminal_description.hpp"
 #include "terminal/terminfo_reader.hpp"
 
 namespace suite {
@@ -138,6 +139,33 @@ TEST(PrettyReportWriter, ColoursTheStatusAndTheTimeByItsBand) {
     const std::string plain_out = lines_of(plain, nullptr, c.result);
     EXPECT_EQ(timeless_out.find(" <"), std::string::npos) << timeless_out;
     EXPECT_EQ(plain_out.find('\x1b'), std::string::npos) << plain_out;
+  }
+}
+
+TEST(PrettyReportWriter, AColourThatCannotBeMadeStopsTheStatusBeforeItAndAResetAfterIt) {
+  struct Case {
+    std::string_view setaf;
+    std::string_view sgr0;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {"\x1b[3%zm", "R", ""},
+      {"<%p1%d>", "%z", "<2>ok"},
+  };
+  for (const Case& c : cases) {
+    const NamedNumber numbers[] = {{"colors", 8}};
+    const NamedString strings[] = {{"setaf", c.setaf}, {"setab", "x"}, {"sgr0", c.sgr0}};
+    PrettyReportWriter writer(
+        ConsoleOutput::terminal(ColorTerminal(describe_terminal("broken", numbers, strings))),
+        true, {});
+    IoResult<> result;
+    EXPECT_EQ(standard_output_of([&] {
+                result = writer.case_result({.test_case = kTest, .outcome = CaseOutcome::passed});
+              }),
+              c.out);
+    ASSERT_FALSE(result) << c.out;
+    EXPECT_EQ(result.error().detailed(),
+              R"(Custom { kind: InvalidData, error: "unrecognized format option z" })");
   }
 }
 
