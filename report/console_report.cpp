@@ -66,7 +66,7 @@ IoResult<> ConsoleReportWriter::write_piece(std::string_view text) {
 }
 
 IoResult<> ConsoleReportWriter::write_colored(std::string_view text, std::uint32_t colour) {
-  if (!color_enabled_) return write_piece(text);
+  if (!settings_.color) return write_piece(text);
   // Either sequence may be empty; the reset goes out even without a colour.
   // A colour that cannot be made stops the piece before its text; a reset
   // that cannot be made stops it after its text, unflushed.

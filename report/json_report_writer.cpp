@@ -53,7 +53,7 @@ static_assert(std::size(kResultEvents) == static_cast<std::size_t>(CaseOutcome::
 // Appends what follows the event of a test that ran: its time when times
 // are shown, its output when the report shows it, and its message.
 void append_result_tail(std::string& out, const CaseResult& result,
-                        const CaseReportSettings& settings) {
+                        const ReportSettings& settings) {
   if (settings.time_limits && settings.time_limits->show_times && result.exec_time) {
     out += ", \"exec_time\": ";
     append_shortest(out, result.exec_time->as_seconds());

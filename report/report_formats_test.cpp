@@ -49,7 +49,7 @@ TEST(JsonReportWriter, ListedCasesCarryTheirMarksAndPosition) {
        R"("ignore_message": "", "source_path": "", "start_line": 0, "start_col": 0 })" "\n"},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+    JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
     bool succeeded = false;
     const std::string out =
         output_of([&] { return writer.case_listed(c.listed).has_value(); }, succeeded);
@@ -72,7 +72,7 @@ TEST(JsonReportWriter, StringsEscapeControlBytesAndShowInvalidUtf8AsReplacement)
       {"a\xff\xe2\x82" "b\xc0\xaf", "\"a\xef\xbf\xbd\xef\xbf\xbd" "b\xef\xbf\xbd\xef\xbf\xbd\""},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+    JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
     bool succeeded = false;
     const std::string out = output_of(
         [&] { return writer.case_start({.name = c.name}).has_value(); }, succeeded);
@@ -92,7 +92,7 @@ TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
   TimeLimits ensured{};
   ensured.fail_on_excess = true;
   struct Case {
-    CaseReportSettings settings;
+    ReportSettings settings;
     CaseResult result;
     std::string_view line;
   };
@@ -151,7 +151,7 @@ TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
     EXPECT_TRUE(succeeded);
   }
 
-  JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+  JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
   bool succeeded = false;
   EXPECT_EQ(output_of([&] { return writer.case_timeout(parser).has_value(); }, succeeded),
             R"({ "type": "test", "event": "timeout", "name": "parser::adds" })" "\n");
@@ -159,7 +159,7 @@ TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
 }
 
 TEST(JsonReportWriter, CountsAndOutcomeFollowTheEvents) {
-  JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+  JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
   bool succeeded = false;
   EXPECT_EQ(output_of([&] {
               return writer.listing_finish({.tests = 2, .benchmarks = 1, .ignored = 1})

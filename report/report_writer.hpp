@@ -27,8 +27,9 @@ inline const TimeBand& time_band_of(const TestCase& test_case, const TimeLimits&
   return test_case.integration ? limits.integration_band : limits.unit_band;
 }
 
-// What shapes the per-case text of a run's report.
-struct CaseReportSettings {
+// What shapes the text of a writer's report.
+struct ReportSettings {
+  bool color = false;        // the console may colour status words and times
   bool show_output = false;  // show the output of passed cases too
   // The run's time limits; each case's time is shown when they say so.
   std::optional<TimeLimits> time_limits{};
