@@ -3,9 +3,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/escaped_text.hpp"
 #include "platform/number_format.hpp"
-#include "platform/utf8.hpp"
+#include "report/json_text.hpp"
 
 namespace suite {
 namespace {
@@ -13,21 +12,6 @@ namespace {
 // Room for the longest fixed line, the outcome line with five 20-digit
 // counts and a long elapsed time, so that formatting never reallocates.
 constexpr std::size_t kLineCapacity = 256;
-
-// Appends `text` as a JSON string, quotes included, with invalid UTF-8
-// shown as U+FFFD. Control characters and DEL are escaped, so that a line
-// never holds a raw line feed or escape byte.
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  if (is_valid_utf8(text)) {
-    append_escaped(out, text);
-  } else {
-    std::string valid;
-    append_lossy_utf8(valid, text);
-    append_escaped(out, valid);
-  }
-  out += '"';
-}
 
 // Appends the member `, "{key}": "{value}"` with a string as its value.
 void append_string_member(std::string& out, std::string_view key, std::string_view value) {
