@@ -30,4 +30,14 @@ IoResult<> ConsoleOutput::flush() {
   return {};
 }
 
+IoResult<> ConsoleOutput::append_foreground_sequence(std::string& out, std::uint32_t colour) {
+  ColorTerminal* terminal = color_terminal();
+  return terminal != nullptr ? terminal->append_foreground_sequence(out, colour) : IoResult<>();
+}
+
+IoResult<> ConsoleOutput::append_reset_sequence(std::string& out) {
+  ColorTerminal* terminal = color_terminal();
+  return terminal != nullptr ? terminal->append_reset_sequence(out) : IoResult<>();
+}
+
 }  // namespace suite

@@ -2,7 +2,9 @@
 // Where every report writer writes: standard output, directly or through a
 // colour terminal, or a file.
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -30,8 +32,12 @@ class ConsoleOutput {
   IoResult<> write(std::string_view text);
   // Writes out whatever is buffered.
   IoResult<> flush();
-  // The colour terminal, when the output goes through one.
-  ColorTerminal* color_terminal() { return std::get_if<ColorTerminal>(&target_); }
+  // Appends to `out` the sequence that selects the palette colour `colour`,
+  // when the output is a colour terminal that has that colour.
+  IoResult<> append_foreground_sequence(std::string& out, std::uint32_t colour);
+  // Appends to `out` the sequence that resets the colour, when the output
+  // is a colour terminal that has one.
+  IoResult<> append_reset_sequence(std::string& out);
 
  private:
   // Plain output, holding the lock when it is held for the output's life.
@@ -39,6 +45,8 @@ class ConsoleOutput {
   using Target = std::variant<Plain, ColorTerminal, OutputFile>;
 
   explicit ConsoleOutput(Target target) : target_(std::move(target)) {}
+  // The colour terminal, when the output goes through one.
+  ColorTerminal* color_terminal() { return std::get_if<ColorTerminal>(&target_); }
 
   Target target_;
 };

@@ -53,7 +53,7 @@ void append_count(std::string& out, std::size_t count, std::string_view word) {
 // The results of `tally` that ended with `outcome`, in finishing order.
 std::vector<const CaseResult*> results_with(const RunTally& tally, CaseOutcome outcome) {
   std::vector<const CaseResult*> results;
-  for (const CaseResult& result : tally.results)
+  for (const CaseResult& result : tally.results())
     if (result.outcome == outcome) results.push_back(&result);
   return results;
 }
@@ -66,13 +66,17 @@ IoResult<> ConsoleReportWriter::write_piece(std::string_view text) {
 }
 
 IoResult<> ConsoleReportWriter::write_colored(std::string_view text, std::uint32_t colour) {
-  ColorTerminal* terminal = output_.color_terminal();
-  if (terminal == nullptr || !color_enabled_) return write_piece(text);
+  if (!settings_.color) return write_piece(text);
   // Either sequence may be empty; the reset goes out even without a colour.
-  SUITE_TRY(terminal->set_foreground_color(colour));
-  SUITE_TRY(terminal->write(text));
-  SUITE_TRY(terminal->reset_attributes());
-  return terminal->flush();
+  // A colour that cannot be made stops the piece before its text; a reset
+  // that cannot be made stops it after its text, unflushed.
+  std::string piece;
+  SUITE_TRY(output_.append_foreground_sequence(piece, colour));
+  piece += text;
+  const IoResult<> reset = output_.append_reset_sequence(piece);
+  SUITE_TRY(output_.write(piece));
+  SUITE_TRY(reset);
+  return output_.flush();
 }
 
 IoResult<> ConsoleReportWriter::write_case_name(const TestCase& test_case) {
@@ -200,13 +204,13 @@ IoResult<bool> ConsoleReportWriter::run_finish(const RunTally& tally) {
   SUITE_TRY(write_colored(success ? "ok" : "FAILED", success ? kGreen : kRed));
 
   std::string counts = ". ";
-  append_decimal(counts, tally.passed);
+  append_decimal(counts, tally.passed());
   counts += " passed; ";
-  append_decimal(counts, tally.failed);
+  append_decimal(counts, tally.failed());
   counts += " failed; ";
-  append_decimal(counts, tally.ignored);
+  append_decimal(counts, tally.ignored());
   counts += " ignored; ";
-  append_decimal(counts, tally.measured);
+  append_decimal(counts, tally.measured());
   counts += " measured; ";
   append_decimal(counts, tally.filtered_out);
   counts += " filtered out";

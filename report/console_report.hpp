@@ -17,12 +17,9 @@ namespace suite {
 // standard output at once.
 class ConsoleReportWriter : public ReportWriter {
  public:
-  // A writer on `output`; `color_enabled` permits colouring status words
-  // and times.
-  ConsoleReportWriter(ConsoleOutput output, bool color_enabled, CaseReportSettings settings)
-      : output_(std::move(output)),
-        color_enabled_(color_enabled),
-        settings_(std::move(settings)) {}
+  // A writer on `output`.
+  ConsoleReportWriter(ConsoleOutput output, ReportSettings settings)
+      : output_(std::move(output)), settings_(std::move(settings)) {}
 
   IoResult<> listing_start() override { return {}; }
   IoResult<> case_listed(const TestCase& test_case) override;
@@ -45,8 +42,8 @@ class ConsoleReportWriter : public ReportWriter {
   // when times are shown, and the line feed.
   IoResult<> write_case_status(const CaseResult& result);
 
-  // What shapes the per-case text, for the two forms' own events.
-  const CaseReportSettings& settings() const { return settings_; }
+  // What shapes the text, for the two forms' own events.
+  const ReportSettings& settings() const { return settings_; }
 
  private:
   // Writes the block `title` of run-finish for `cases`, which are in the
@@ -56,8 +53,7 @@ class ConsoleReportWriter : public ReportWriter {
   IoResult<> write_case_time(const TestCase& test_case, Duration time);
 
   ConsoleOutput output_;
-  bool color_enabled_;
-  CaseReportSettings settings_;
+  ReportSettings settings_;
   // Reused for the text of every case, so that a table of any size costs
   // no allocation per case.
   std::string line_;

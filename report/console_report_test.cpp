@@ -7,6 +7,7 @@
 
 #include "testing/standard_output_capture.hpp"
 #include "report/console_report.hpp"
+#include "terminal/terminal_description.hpp"
 #include "terminal/terminfo_reader.hpp"
 
 namespace suite {
@@ -80,7 +81,7 @@ TEST(PrettyReportWriter, WritesOneLinePerCase) {
        "test parse_large      ... bench" + kFiguresText + "\n"},
   };
   for (const Case& c : cases) {
-    PrettyReportWriter writer(ConsoleOutput::plain(), false,
+    PrettyReportWriter writer(ConsoleOutput::plain(),
                               {.name_width = 16, .multithreaded = c.multithreaded});
     EXPECT_EQ(lines_of(writer, &c.result.test_case, c.result), c.out);
   }
@@ -88,8 +89,8 @@ TEST(PrettyReportWriter, WritesOneLinePerCase) {
 
 TEST(ConsoleReportWriter, ReportsACaseRunningLongInBothForms) {
   const std::string line = "test parser::adds has been running for over 60 seconds\n";
-  PrettyReportWriter pretty(ConsoleOutput::plain(), false, {.multithreaded = true});
-  TerseReportWriter terse(ConsoleOutput::plain(), false, {.multithreaded = true});
+  PrettyReportWriter pretty(ConsoleOutput::plain(), {.multithreaded = true});
+  TerseReportWriter terse(ConsoleOutput::plain(), {.multithreaded = true});
   EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(pretty.case_timeout(kTest)); }), line);
   EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(terse.case_timeout(kTest)); }), line);
 }
@@ -125,15 +126,15 @@ TEST(PrettyReportWriter, ColoursTheStatusAndTheTimeByItsBand) {
        coloured("bench", 6) + kFiguresText + coloured(" <3.000s>", 1) + "\n"},
   };
   for (const Case& c : cases) {
-    PrettyReportWriter writer(colour8(), true, {.time_limits = limits});
+    PrettyReportWriter writer(colour8(), {.color = true, .time_limits = limits});
     const std::string_view name = c.result.test_case.name;
     EXPECT_EQ(lines_of(writer, nullptr, c.result), c.status) << name;
 
     // Times are shown only when asked for, and colour only when permitted.
     TimeLimits unshown = limits;
     unshown.show_times = false;
-    PrettyReportWriter timeless(colour8(), true, {.time_limits = unshown});
-    PrettyReportWriter plain(colour8(), false, {.time_limits = limits});
+    PrettyReportWriter timeless(colour8(), {.color = true, .time_limits = unshown});
+    PrettyReportWriter plain(colour8(), {.time_limits = limits});
     const std::string timeless_out = lines_of(timeless, nullptr, c.result);
     const std::string plain_out = lines_of(plain, nullptr, c.result);
     EXPECT_EQ(timeless_out.find(" <"), std::string::npos) << timeless_out;
@@ -141,8 +142,35 @@ TEST(PrettyReportWriter, ColoursTheStatusAndTheTimeByItsBand) {
   }
 }
 
+TEST(PrettyReportWriter, AColourThatCannotBeMadeStopsTheStatusBeforeItAndAResetAfterIt) {
+  struct Case {
+    std::string_view setaf;
+    std::string_view sgr0;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {"\x1b[3%zm", "R", ""},
+      {"<%p1%d>", "%z", "<2>ok"},
+  };
+  for (const Case& c : cases) {
+    const NamedNumber numbers[] = {{"colors", 8}};
+    const NamedString strings[] = {{"setaf", c.setaf}, {"setab", "x"}, {"sgr0", c.sgr0}};
+    PrettyReportWriter writer(
+        ConsoleOutput::terminal(ColorTerminal(describe_terminal("broken", numbers, strings))),
+        {.color = true});
+    IoResult<> result;
+    EXPECT_EQ(standard_output_of([&] {
+                result = writer.case_result({.test_case = kTest, .outcome = CaseOutcome::passed});
+              }),
+              c.out);
+    ASSERT_FALSE(result) << c.out;
+    EXPECT_EQ(result.error().detailed(),
+              R"(Custom { kind: InvalidData, error: "unrecognized format option z" })");
+  }
+}
+
 TEST(TerseReportWriter, WritesACharacterPerCaseAndCountsEvery88) {
-  TerseReportWriter writer(ConsoleOutput::plain(), false, {.name_width = 16});
+  TerseReportWriter writer(ConsoleOutput::plain(), {.name_width = 16});
   const CaseResult passed{.test_case = kTest, .outcome = CaseOutcome::passed};
   const CaseResult measured{.test_case = kBench, .outcome = CaseOutcome::measured,
                             .bench = kFigures};
@@ -167,7 +195,7 @@ TEST(TerseReportWriter, WritesACharacterPerCaseAndCountsEvery88) {
 }
 
 TEST(TerseReportWriter, ColoursItsProgressCharacters) {
-  TerseReportWriter writer(colour8(), true, {});
+  TerseReportWriter writer(colour8(), {.color = true});
   const std::string out = standard_output_of([&] {
     for (const CaseOutcome outcome : {CaseOutcome::passed, CaseOutcome::failed,
                                       CaseOutcome::time_limit_exceeded, CaseOutcome::ignored})
@@ -183,9 +211,10 @@ TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
                       .output = std::move(output), .message = std::move(message)};
   };
   // In finishing order; names sort by their bytes.
-  RunTally tally{.total = 9, .passed = 3, .failed = 4, .ignored = 1, .measured = 1,
-                 .elapsed = seconds(1, 500'000'000)};
-  tally.results = {
+  RunTally tally;
+  tally.total = 9;
+  tally.elapsed = seconds(1, 500'000'000);
+  for (CaseResult finished : {
       result("z::pass", CaseOutcome::passed, "z out\n"),
       result("b::fail", CaseOutcome::failed, "line\xff\n"),
       result("\xc3\xa9t\xc3\xa9::pass", CaseOutcome::passed),
@@ -195,7 +224,8 @@ TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
       result("m::bench", CaseOutcome::measured, "never shown"),
       result("D::fail", CaseOutcome::failed),
       result("B::pass", CaseOutcome::passed, "no line end"),
-  };
+  })
+    tally.record(std::move(finished));
   const std::string successes =
       "\nsuccesses:\n"
       "\n"
@@ -226,8 +256,8 @@ TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
       "finished in 1.50s\n\n";
 
   for (const bool show_output : {true, false}) {
-    PrettyReportWriter pretty(ConsoleOutput::plain(), false, {.show_output = show_output});
-    TerseReportWriter terse(ConsoleOutput::plain(), false, {.show_output = show_output});
+    PrettyReportWriter pretty(ConsoleOutput::plain(), {.show_output = show_output});
+    TerseReportWriter terse(ConsoleOutput::plain(), {.show_output = show_output});
     const std::string expected = show_output ? successes + rest : rest;
     EXPECT_EQ(standard_output_of([&] { EXPECT_FALSE(pretty.run_finish(tally).value()); }),
               expected);
@@ -237,11 +267,12 @@ TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
 }
 
 TEST(ConsoleReportWriter, ColoursAFailedRunsStatusWordRed) {
-  PrettyReportWriter writer(colour8(), true, {});
-  EXPECT_EQ(standard_output_of([&] {
-              EXPECT_TRUE(writer.run_finish({.total = 1, .failed = 1}));
-            }),
-            "\ntest result: " + coloured("FAILED", 1) +
+  PrettyReportWriter writer(colour8(), {.color = true});
+  RunTally tally;
+  tally.total = 1;
+  tally.record({.test_case = kTest, .outcome = CaseOutcome::failed});
+  EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(writer.run_finish(tally)); }),
+            "\nfailures:\n\nfailures:\n    parser::adds\n\ntest result: " + coloured("FAILED", 1) +
                 ". 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
 }
 

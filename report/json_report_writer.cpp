@@ -3,9 +3,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/escaped_text.hpp"
 #include "platform/number_format.hpp"
-#include "platform/utf8.hpp"
+#include "report/json_text.hpp"
 
 namespace suite {
 namespace {
@@ -13,21 +12,6 @@ namespace {
 // Room for the longest fixed line, the outcome line with five 20-digit
 // counts and a long elapsed time, so that formatting never reallocates.
 constexpr std::size_t kLineCapacity = 256;
-
-// Appends `text` as a JSON string, quotes included, with invalid UTF-8
-// shown as U+FFFD. Control characters and DEL are escaped, so that a line
-// never holds a raw line feed or escape byte.
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  if (is_valid_utf8(text)) {
-    append_escaped(out, text);
-  } else {
-    std::string valid;
-    append_lossy_utf8(valid, text);
-    append_escaped(out, valid);
-  }
-  out += '"';
-}
 
 // Appends the member `, "{key}": "{value}"` with a string as its value.
 void append_string_member(std::string& out, std::string_view key, std::string_view value) {
@@ -53,7 +37,7 @@ static_assert(std::size(kResultEvents) == static_cast<std::size_t>(CaseOutcome::
 // Appends what follows the event of a test that ran: its time when times
 // are shown, its output when the report shows it, and its message.
 void append_result_tail(std::string& out, const CaseResult& result,
-                        const CaseReportSettings& settings) {
+                        const ReportSettings& settings) {
   if (settings.time_limits && settings.time_limits->show_times && result.exec_time) {
     out += ", \"exec_time\": ";
     append_shortest(out, result.exec_time->as_seconds());
@@ -167,10 +151,10 @@ IoResult<bool> JsonReportWriter::run_finish(const RunTally& tally) {
   line += "{ \"type\": \"suite\", \"event\": \"";
   line += success ? "ok" : "failed";
   line += '"';
-  append_count(line, "passed", tally.passed);
-  append_count(line, "failed", tally.failed);
-  append_count(line, "ignored", tally.ignored);
-  append_count(line, "measured", tally.measured);
+  append_count(line, "passed", tally.passed());
+  append_count(line, "failed", tally.failed());
+  append_count(line, "ignored", tally.ignored());
+  append_count(line, "measured", tally.measured());
   append_count(line, "filtered_out", tally.filtered_out);
   if (tally.elapsed) {
     line += ", \"exec_time\": ";

@@ -16,7 +16,7 @@ namespace suite {
 class JsonReportWriter final : public ReportWriter {
  public:
   // A writer on `output`.
-  JsonReportWriter(ConsoleOutput output, CaseReportSettings settings)
+  JsonReportWriter(ConsoleOutput output, ReportSettings settings)
       : output_(std::move(output)), settings_(std::move(settings)) {}
 
   IoResult<> listing_start() override;
@@ -31,7 +31,7 @@ class JsonReportWriter final : public ReportWriter {
 
  private:
   ConsoleOutput output_;
-  CaseReportSettings settings_;
+  ReportSettings settings_;
   // Reused for the line of every case, so that a table of any size costs
   // no allocation per case.
   std::string line_;

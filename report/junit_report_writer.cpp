@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/number_format.hpp"
-#include "platform/utf8.hpp"
+#include "report/xml_text.hpp"
 
 namespace suite {
 namespace {
@@ -19,39 +19,6 @@ void append_count(std::string& out, std::string_view name, std::uint64_t value) 
   out += "=\"";
   append_decimal(out, value);
   out += '"';
-}
-
-// Appends `text` as XML attribute value or element text, on one line:
-// invalid UTF-8 and the characters that XML forbids become U+FFFD, line
-// ends become character references, the markup characters entities.
-void append_xml_text(std::string& out, std::string_view text) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string valid;
-  append_lossy_utf8(valid, text);
-  for (std::size_t at = 0; at < valid.size(); ++at) {
-    const char c = valid[at];
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\t': out += c; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += kReplacement;
-        } else if (valid.compare(at, 3, "\xEF\xBF\xBE") == 0 ||
-                   valid.compare(at, 3, "\xEF\xBF\xBF") == 0) {
-          // U+FFFE and U+FFFF are not characters in XML.
-          out += kReplacement;
-          at += 2;
-        } else {
-          out += c;
-        }
-    }
-  }
 }
 
 // Appends the attribute ` {name}="{value}"` with a text as its value.
@@ -116,16 +83,16 @@ IoResult<bool> JunitReportWriter::run_finish(const RunTally& tally) {
   std::string suite_tag;
   suite_tag.reserve(kSuiteTagCapacity);
   suite_tag += R"(<testsuite name="test" package="test" id="0" errors="0")";
-  append_count(suite_tag, "failures", tally.failed);
+  append_count(suite_tag, "failures", tally.failed());
   append_count(suite_tag, "tests", tally.total);
-  append_count(suite_tag, "skipped", tally.ignored);
+  append_count(suite_tag, "skipped", tally.ignored());
   suite_tag += " >";
   SUITE_TRY(output_.write(suite_tag));
 
   // With no "/" in the name, rfind's npos plus one is 0: the whole name.
   const std::string_view program_base =
       program_name_.substr(program_name_.rfind('/') + 1);
-  for (const CaseResult& result : tally.results) {
+  for (const CaseResult& result : tally.results()) {
     SUITE_TRY(output_.write(testcase_element(result, program_base)));
   }
   SUITE_TRY(output_.write("<system-out/>"));

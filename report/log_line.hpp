@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "report/report_writer.hpp"
+#include "report/case_result.hpp"
 
 namespace suite {
 

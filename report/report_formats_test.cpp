@@ -3,6 +3,7 @@
 // shows them.
 
 #include <functional>
+#include <initializer_list>
 #include <gtest/gtest.h>
 
 #include "testing/standard_output_capture.hpp"
@@ -17,6 +18,14 @@ namespace {
 // success.
 std::string output_of(const std::function<bool()>& event, bool& succeeded) {
   return standard_output_of([&] { succeeded = event(); });
+}
+
+// A tally of `total` selected cases that recorded `results`, in that order.
+RunTally tally_of(std::size_t total, std::initializer_list<CaseResult> results) {
+  RunTally tally;
+  tally.total = total;
+  for (const CaseResult& result : results) tally.record(result);
+  return tally;
 }
 
 TEST(JsonReportWriter, ListedCasesCarryTheirMarksAndPosition) {
@@ -40,7 +49,7 @@ TEST(JsonReportWriter, ListedCasesCarryTheirMarksAndPosition) {
        R"("ignore_message": "", "source_path": "", "start_line": 0, "start_col": 0 })" "\n"},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+    JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
     bool succeeded = false;
     const std::string out =
         output_of([&] { return writer.case_listed(c.listed).has_value(); }, succeeded);
@@ -63,7 +72,7 @@ TEST(JsonReportWriter, StringsEscapeControlBytesAndShowInvalidUtf8AsReplacement)
       {"a\xff\xe2\x82" "b\xc0\xaf", "\"a\xef\xbf\xbd\xef\xbf\xbd" "b\xef\xbf\xbd\xef\xbf\xbd\""},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+    JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
     bool succeeded = false;
     const std::string out = output_of(
         [&] { return writer.case_start({.name = c.name}).has_value(); }, succeeded);
@@ -83,7 +92,7 @@ TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
   TimeLimits ensured{};
   ensured.fail_on_excess = true;
   struct Case {
-    CaseReportSettings settings;
+    ReportSettings settings;
     CaseResult result;
     std::string_view line;
   };
@@ -142,7 +151,7 @@ TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
     EXPECT_TRUE(succeeded);
   }
 
-  JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+  JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
   bool succeeded = false;
   EXPECT_EQ(output_of([&] { return writer.case_timeout(parser).has_value(); }, succeeded),
             R"({ "type": "test", "event": "timeout", "name": "parser::adds" })" "\n");
@@ -150,7 +159,7 @@ TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
 }
 
 TEST(JsonReportWriter, CountsAndOutcomeFollowTheEvents) {
-  JsonReportWriter writer(ConsoleOutput::plain(), CaseReportSettings{});
+  JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
   bool succeeded = false;
   EXPECT_EQ(output_of([&] {
               return writer.listing_finish({.tests = 2, .benchmarks = 1, .ignored = 1})
@@ -162,10 +171,13 @@ TEST(JsonReportWriter, CountsAndOutcomeFollowTheEvents) {
 
   bool run_succeeded = true;
   EXPECT_EQ(output_of([&] {
-              const IoResult<bool> result =
-                  writer.run_finish({.total = 4, .passed = 1, .failed = 2, .ignored = 1,
-                                     .filtered_out = 3,
-                                     .elapsed = Duration{.seconds = 0, .nanoseconds = 4306}});
+              RunTally tally = tally_of(4, {{.outcome = CaseOutcome::passed},
+                                            {.outcome = CaseOutcome::failed},
+                                            {.outcome = CaseOutcome::time_limit_exceeded},
+                                            {.outcome = CaseOutcome::ignored}});
+              tally.filtered_out = 3;
+              tally.elapsed = Duration{.seconds = 0, .nanoseconds = 4306};
+              const IoResult<bool> result = writer.run_finish(tally);
               run_succeeded = result.value_or(true);
               return result.has_value();
             }, succeeded),
@@ -185,14 +197,22 @@ TEST(JunitReportWriter, TheSuiteTagCountsTheTallyAndListingsWriteNothing) {
                   !writer.listing_finish({.tests = 1}) || !writer.run_start(5, 7)) {
                 return false;
               }
-              const IoResult<bool> result =
-                  writer.run_finish({.total = 5, .passed = 2, .failed = 2, .ignored = 1,
-                                           .elapsed = std::nullopt});
+              const IoResult<bool> result = writer.run_finish(
+                  tally_of(5, {{.test_case = {.name = "a"}, .outcome = CaseOutcome::passed},
+                               {.test_case = {.name = "b"}, .outcome = CaseOutcome::failed},
+                               {.test_case = {.name = "c"}, .outcome = CaseOutcome::ignored},
+                               {.test_case = {.name = "d"}, .outcome = CaseOutcome::passed},
+                               {.test_case = {.name = "e"}, .outcome = CaseOutcome::failed}}));
               run_succeeded = result.value_or(true);
               return result.has_value();
             }, succeeded),
             R"(<?xml version="1.0" encoding="UTF-8"?><testsuites><testsuite name="test" )"
             R"(package="test" id="0" errors="0" failures="2" tests="5" skipped="1" >)"
+            R"(<testcase classname="suite" name="a" time="0"/>)"
+            R"(<testcase classname="suite" name="b" time="0"><failure type="assert"/></testcase>)"
+            R"(<testcase classname="suite" name="c" time="0"><skipped/></testcase>)"
+            R"(<testcase classname="suite" name="d" time="0"/>)"
+            R"(<testcase classname="suite" name="e" time="0"><failure type="assert"/></testcase>)"
             R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
   EXPECT_TRUE(succeeded);
   EXPECT_FALSE(run_succeeded);
@@ -207,8 +227,7 @@ TEST(JunitReportWriter, WritesAnElementPerFinishedCaseInFinishingOrder) {
                       .outcome = outcome, .exec_time = time, .output = std::move(output),
                       .message = std::move(message)};
   };
-  RunTally tally{.total = 7, .passed = 1, .failed = 3, .ignored = 2, .measured = 1};
-  tally.results = {
+  const RunTally tally = tally_of(7, {
       result("parser::tokens::splits", CaseOutcome::passed, Duration{.nanoseconds = 250'000'000},
              "not shown"),
       result("top_level", CaseOutcome::failed, Duration{.seconds = 1}, "a & b\n"),
@@ -218,7 +237,7 @@ TEST(JunitReportWriter, WritesAnElementPerFinishedCaseInFinishingOrder) {
       result("net::fetch", CaseOutcome::ignored, std::nullopt, "", "", "needs <net>"),
       result("net::later", CaseOutcome::ignored, Duration{.seconds = 1}),
       result("parse_large", CaseOutcome::measured, Duration{.seconds = 2, .nanoseconds = 5}),
-  };
+  });
   bool succeeded = false;
   EXPECT_EQ(output_of([&] { return writer.run_finish(tally).has_value(); }, succeeded),
             R"(<testsuites><testsuite name="test" package="test" id="0" errors="0" )"
@@ -255,9 +274,9 @@ TEST(JunitReportWriter, TextStaysOnOneLineAndHoldsOnlyXmlCharacters) {
   };
   for (const Case& c : cases) {
     JunitReportWriter writer(ConsoleOutput::plain(), "suite");
-    RunTally tally{.total = 1, .failed = 1};
-    tally.results = {{.test_case = {.name = "solo"}, .outcome = CaseOutcome::failed,
-                      .output = std::string(c.text), .message = std::string(c.text)}};
+    const RunTally tally =
+        tally_of(1, {{.test_case = {.name = "solo"}, .outcome = CaseOutcome::failed,
+                      .output = std::string(c.text), .message = std::string(c.text)}});
     bool succeeded = false;
     const std::string out =
         output_of([&] { return writer.run_finish(tally).has_value(); }, succeeded);

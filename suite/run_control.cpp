@@ -32,24 +32,6 @@ Duration bench_time_limit_of(std::span<const TestCase> selected) {
   return measures ? bench_time_limit_from_environment() : Duration{};
 }
 
-void count(RunTally& tally, CaseOutcome outcome) {
-  switch (outcome) {
-    case CaseOutcome::passed:
-      ++tally.passed;
-      break;
-    case CaseOutcome::failed:
-    case CaseOutcome::time_limit_exceeded:
-      ++tally.failed;
-      break;
-    case CaseOutcome::ignored:
-      ++tally.ignored;
-      break;
-    case CaseOutcome::measured:
-      ++tally.measured;
-      break;
-  }
-}
-
 // The run's side of the case events: the tally, the report and the log.
 class CaseRun final : public CaseEvents {
  public:
@@ -66,19 +48,17 @@ class CaseRun final : public CaseEvents {
   }
 
   IoResult<> case_finished(CaseResult result) override {
-    count(tally_, result.outcome);
     const bool failed = result.outcome == CaseOutcome::failed ||
                         result.outcome == CaseOutcome::time_limit_exceeded;
     // Nothing shows a passed case's output unless asked to.
     if (!failed && !options_.show_output) result.output.clear();
-    tally_.results.push_back(std::move(result));
-    const CaseResult& finished = tally_.results.back();
+    const CaseResult& finished = tally_.record(std::move(result));
     SUITE_TRY(writer_.case_result(finished));
     if (log_) SUITE_TRY(log_->write_line(log_line(finished)));
     return {};
   }
 
-  bool any_failed() const override { return tally_.failed > 0; }
+  bool any_failed() const override { return !tally_.success(); }
 
  private:
   const RunOptions& options_;
@@ -184,8 +164,7 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
   SUITE_TRY(run_cases(benchmarks, run_plan(options, environment, 1, bench_time_limit), run));
 
   tally.elapsed = elapsed_between(start, monotonic_now());
-  assert(options.stop_on_first_failure ||
-         tally.passed + tally.failed + tally.ignored + tally.measured == tally.total);
+  assert(options.stop_on_first_failure || tally.results().size() == tally.total);
   return writer.run_finish(tally);
 }
 

@@ -123,9 +123,8 @@ TEST(RunSuite, TheEmptyTableRunsNothingAndSucceeds) {
   EXPECT_TRUE(*result);
   EXPECT_EQ(writer.events, (Events{"run-start 0", "run-finish"}));
   const RunTally& tally = writer.finished_tally;
-  EXPECT_EQ(tally.total + tally.passed + tally.failed + tally.ignored + tally.measured +
-                tally.filtered_out,
-            0u);
+  EXPECT_EQ(tally.total + tally.filtered_out, 0u);
+  EXPECT_TRUE(tally.results().empty());
   ASSERT_TRUE(tally.elapsed);
   EXPECT_LT(tally.elapsed->seconds, 1u);
 }

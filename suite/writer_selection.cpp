@@ -41,15 +41,14 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
   ConsoleOutput output = open_console_output(/*hold_lock=*/true);
   switch (options.report_format) {
     case ReportFormat::terse:
-      return std::make_unique<TerseReportWriter>(std::move(output), false,
-                                                 CaseReportSettings{});
+      return std::make_unique<TerseReportWriter>(std::move(output), ReportSettings{});
     case ReportFormat::json:
-      return std::make_unique<JsonReportWriter>(std::move(output), CaseReportSettings{});
+      return std::make_unique<JsonReportWriter>(std::move(output), ReportSettings{});
     case ReportFormat::pretty:
     case ReportFormat::junit:
       break;
   }
-  return std::make_unique<PrettyReportWriter>(std::move(output), false, CaseReportSettings{});
+  return std::make_unique<PrettyReportWriter>(std::move(output), ReportSettings{});
 }
 
 std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
@@ -58,14 +57,14 @@ std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
   ConsoleOutput output = open_console_output(/*hold_lock=*/false);
   const std::uint64_t thread_count =
       options.thread_count ? *options.thread_count : default_thread_count();
-  const CaseReportSettings settings{.show_output = options.show_output,
-                                    .time_limits = options.time_limits,
-                                    .name_width = name_width,
-                                    .multithreaded = thread_count >= 2};
-  const bool color = color_enabled(options);
+  const ReportSettings settings{.color = color_enabled(options),
+                                .show_output = options.show_output,
+                                .time_limits = options.time_limits,
+                                .name_width = name_width,
+                                .multithreaded = thread_count >= 2};
   switch (options.report_format) {
     case ReportFormat::terse:
-      return std::make_unique<TerseReportWriter>(std::move(output), color, settings);
+      return std::make_unique<TerseReportWriter>(std::move(output), settings);
     case ReportFormat::json:
       return std::make_unique<JsonReportWriter>(std::move(output), settings);
     case ReportFormat::junit:
@@ -73,7 +72,7 @@ std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
     case ReportFormat::pretty:
       break;
   }
-  return std::make_unique<PrettyReportWriter>(std::move(output), color, settings);
+  return std::make_unique<PrettyReportWriter>(std::move(output), settings);
 }
 
 IoResult<> add_junit_copy(std::unique_ptr<ReportWriter>& writer, std::string_view path,

@@ -23,32 +23,30 @@ IoResult<> ColorTerminal::write(std::string_view text) { return standard_output(
 
 IoResult<> ColorTerminal::flush() { return standard_output().flush(); }
 
-IoResult<bool> ColorTerminal::set_foreground_color(std::uint32_t colour) {
+IoResult<> ColorTerminal::append_foreground_sequence(std::string& out, std::uint32_t colour) {
   if (colour >= color_count_ && colour >= 8 && colour <= 15) colour -= 8;
   const std::optional<std::string_view> setaf = description_.string("setaf");
-  if (colour >= color_count_ || !setaf) return false;
+  if (colour >= color_count_ || !setaf) return {};
   // Palette numbers beyond INT32_MAX wrap, as the expansion's numbers do.
   const std::int32_t parameters[] = {static_cast<std::int32_t>(colour)};
-  SUITE_TRY(write_expansion(*setaf, parameters));
-  return true;
+  return append_expansion(out, *setaf, parameters);
 }
 
-IoResult<bool> ColorTerminal::reset_attributes() {
+IoResult<> ColorTerminal::append_reset_sequence(std::string& out) {
   for (const std::string_view name : {"sgr0", "sgr", "op"}) {
-    if (const std::optional<std::string_view> reset = description_.string(name)) {
-      SUITE_TRY(write_expansion(*reset, {}));
-      return true;
-    }
+    if (const std::optional<std::string_view> reset = description_.string(name))
+      return append_expansion(out, *reset, {});
   }
-  return false;
+  return {};
 }
 
-IoResult<> ColorTerminal::write_expansion(std::string_view capability,
-                                          std::span<const std::int32_t> parameters) {
+IoResult<> ColorTerminal::append_expansion(std::string& out, std::string_view capability,
+                                           std::span<const std::int32_t> parameters) {
   const auto sequence = expand_capability(capability, parameters, statics_);
   if (!sequence)
     return std::unexpected(IoError::custom(ErrorKind::InvalidData, sequence.error().message));
-  return write(*sequence);
+  out += *sequence;
+  return {};
 }
 
 std::optional<ColorTerminal> open_color_terminal() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/io_error.hpp"
@@ -24,22 +25,22 @@ class ColorTerminal {
   // Writes out what standard output holds back.
   IoResult<> flush();
 
-  // Writes the sequence that selects the palette colour `colour` for the
-  // text that follows, without flushing; false when the terminal has no
-  // such colour. A bright colour 8 to 15 that the terminal lacks becomes
-  // its base colour.
-  IoResult<bool> set_foreground_color(std::uint32_t colour);
-  // Writes the first of sgr0, sgr and op that the description has, without
-  // flushing; false when it has none.
-  IoResult<bool> reset_attributes();
+  // Appends to `out` the sequence that selects the palette colour `colour`
+  // for the text that follows; nothing when the terminal has no such
+  // colour. A bright colour 8 to 15 that the terminal lacks becomes its base
+  // colour. Fails with InvalidData when the capability cannot be expanded.
+  IoResult<> append_foreground_sequence(std::string& out, std::uint32_t colour);
+  // Appends to `out` the first of sgr0, sgr and op that the description
+  // has; nothing when it has none. Fails as append_foreground_sequence.
+  IoResult<> append_reset_sequence(std::string& out);
 
   // The number of colours: "colors" when the description can set both the
   // foreground and the background colour, else 0.
   std::uint32_t color_count() const { return color_count_; }
 
  private:
-  IoResult<> write_expansion(std::string_view capability,
-                             std::span<const std::int32_t> parameters);
+  IoResult<> append_expansion(std::string& out, std::string_view capability,
+                              std::span<const std::int32_t> parameters);
 
   TerminalDescription description_;
   std::uint32_t color_count_;

@@ -1,6 +1,7 @@
 #include "terminal/color_terminal.hpp"
 
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,11 @@ TEST(ColorTerminal, CountsColoursOnlyWithBothColourSequences) {
         << c.colors.value_or(0) << " " << c.strings.size();
 }
 
-TEST(ColorTerminal, SetsTheForegroundColourItHasOrItsBaseColour) {
+TEST(ColorTerminal, SelectsTheForegroundColourItHasOrItsBaseColour) {
   struct Case {
     std::uint32_t colors;
     std::uint32_t colour;
-    std::string_view out;  // empty: nothing written, and false returned
+    std::string_view sequence;  // empty: the terminal has no such colour
   };
   const Case cases[] = {
       {8, 2, "<2>"},    {8, 7, "<7>"},     {8, 8, "<0>"},    {8, 10, "<2>"},
@@ -53,18 +54,16 @@ TEST(ColorTerminal, SetsTheForegroundColourItHasOrItsBaseColour) {
   };
   for (const Case& c : cases) {
     ColorTerminal terminal = terminal_with(c.colors, {{"setaf", kSetaf}, {"setab", "x"}});
-    IoResult<bool> result = false;
-    EXPECT_EQ(standard_output_of([&] { result = terminal.set_foreground_color(c.colour); }), c.out)
-        << c.colors << " " << c.colour;
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*result, !c.out.empty()) << c.colors << " " << c.colour;
+    std::string out = "text before";
+    ASSERT_TRUE(terminal.append_foreground_sequence(out, c.colour));
+    EXPECT_EQ(out, "text before" + std::string(c.sequence)) << c.colors << " " << c.colour;
   }
 }
 
 TEST(ColorTerminal, ResetsWithTheFirstOfSgr0SgrAndOp) {
   struct Case {
     std::vector<NamedString> strings;
-    std::string_view out;  // empty: nothing written, and false returned
+    std::string_view sequence;  // empty: the description has no reset
   };
   const Case cases[] = {
       {{{"op", "op"}, {"sgr", "sgr"}, {"sgr0", "sgr0"}}, "sgr0"},
@@ -76,23 +75,19 @@ TEST(ColorTerminal, ResetsWithTheFirstOfSgr0SgrAndOp) {
   };
   for (const Case& c : cases) {
     ColorTerminal terminal = terminal_with(std::nullopt, c.strings);
-    IoResult<bool> result = false;
-    EXPECT_EQ(standard_output_of([&] { result = terminal.reset_attributes(); }), c.out);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*result, !c.out.empty()) << c.out;
+    std::string out = "text before";
+    ASSERT_TRUE(terminal.append_reset_sequence(out));
+    EXPECT_EQ(out, "text before" + std::string(c.sequence)) << c.sequence;
   }
 }
 
 TEST(ColorTerminal, ACapabilityThatCannotBeExpandedIsInvalidData) {
   ColorTerminal terminal =
       terminal_with(8, {{"setaf", "\x1b[3%dm"}, {"setab", "x"}, {"sgr0", "%p1%z"}});
-  IoResult<bool> colour = true;
-  IoResult<bool> reset = true;
-  EXPECT_EQ(standard_output_of([&] {
-              colour = terminal.set_foreground_color(2);
-              reset = terminal.reset_attributes();
-            }),
-            "");
+  std::string out;
+  const IoResult<> colour = terminal.append_foreground_sequence(out, 2);
+  const IoResult<> reset = terminal.append_reset_sequence(out);
+  EXPECT_EQ(out, "");
   ASSERT_FALSE(colour);
   EXPECT_EQ(colour.error().kind(), ErrorKind::InvalidData);
   EXPECT_EQ(colour.error().detailed(), R"(Custom { kind: InvalidData, error: "stack is empty" })");
@@ -103,11 +98,10 @@ TEST(ColorTerminal, ACapabilityThatCannotBeExpandedIsInvalidData) {
 
 TEST(ColorTerminal, StaticVariablesLastAsLongAsTheTerminal) {
   ColorTerminal terminal = terminal_with(8, {{"setaf", "%gA%d%p1%PA"}, {"setab", "x"}});
-  EXPECT_EQ(standard_output_of([&] {
-              EXPECT_TRUE(terminal.set_foreground_color(3));
-              EXPECT_TRUE(terminal.set_foreground_color(5));
-            }),
-            "03");
+  std::string out;
+  EXPECT_TRUE(terminal.append_foreground_sequence(out, 3));
+  EXPECT_TRUE(terminal.append_foreground_sequence(out, 5));
+  EXPECT_EQ(out, "03");
 }
 
 TEST(ColorTerminal, WritesTextUnchanged) {
@@ -136,13 +130,11 @@ TEST(ColorTerminal, DrivesCompiledDescriptionsOfBothForms) {
     ASSERT_TRUE(description) << c.path;
     ColorTerminal terminal(std::move(*description));
     EXPECT_EQ(terminal.color_count(), c.color_count) << c.path;
-    EXPECT_EQ(standard_output_of([&] {
-                EXPECT_TRUE(terminal.set_foreground_color(2));
-                EXPECT_TRUE(terminal.write("ok"));
-                EXPECT_TRUE(terminal.reset_attributes());
-              }),
-              c.green_ok_reset)
-        << c.path;
+    std::string out;
+    EXPECT_TRUE(terminal.append_foreground_sequence(out, 2));
+    out += "ok";
+    EXPECT_TRUE(terminal.append_reset_sequence(out));
+    EXPECT_EQ(out, c.green_ok_reset) << c.path;
   }
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+// The finished cases of a run, counted by outcome as they are recorded.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "report/case_result.hpp"
+
+namespace suite {
+
+// What the writers read of a run when it finishes. The counts change only
+// when a result is recorded, so they always agree with the results kept.
+class RunTally {
+ public:
+  std::size_t total = 0;              // cases selected to run
+  std::size_t filtered_out = 0;       // table length minus total
+  std::optional<Duration> elapsed{};  // the whole run's time, once it is known
+
+  // Keeps `result` after the results recorded before it and counts its
+  // outcome; yields the kept result, valid until the next record.
+  const CaseResult& record(CaseResult result);
+
+  // Every recorded result, in the order the cases finished.
+  std::span<const CaseResult> results() const { return results_; }
+  // Cases that passed.
+  std::size_t passed() const { return count(CaseOutcome::passed); }
+  // Cases that failed, those that exceeded their time limit included.
+  std::size_t failed() const {
+    return count(CaseOutcome::failed) + count(CaseOutcome::time_limit_exceeded);
+  }
+  // Cases that did not run.
+  std::size_t ignored() const { return count(CaseOutcome::ignored); }
+  // Benchmarks measured.
+  std::size_t measured() const { return count(CaseOutcome::measured); }
+  // A run succeeds when no case failed.
+  bool success() const { return failed() == 0; }
+
+ private:
+  std::size_t count(CaseOutcome outcome) const {
+    return counts_[static_cast<std::size_t>(outcome)];
+  }
+
+  std::array<std::size_t, static_cast<std::size_t>(CaseOutcome::measured) + 1> counts_{};
+  std::vector<CaseResult> results_;
+};
+
+}  // namespace suite
