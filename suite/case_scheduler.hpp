@@ -10,12 +10,12 @@
 namespace suite {
 
 // Runs `cases` on up to `plan.thread_count` threads at once, starting them
-// in their order, and reports through `events` on the calling thread as
-// cases start and finish, and once for each case that runs longer than the
-// plan's notice. After a failure under `stop_on_first_failure` no case
-// starts; the running ones finish and are reported.
-// `launcher` is the run's launcher of child processes, for the cases that
-// run in one.
+// in their order. Each thread reports through `events` the cases it starts
+// and finishes, one event at a time; the calling thread reports once each
+// case that runs longer than the plan's notice. After a failure under
+// `stop_on_first_failure` no case starts; the running ones finish and are
+// reported. `launcher` is the run's launcher of child processes, for the
+// cases that run in one.
 IoResult<> run_concurrently(std::span<const TestCase> cases, const RunPlan& plan,
                             const ProcessLauncher* launcher, CaseEvents& events);
 

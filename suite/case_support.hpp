@@ -30,8 +30,8 @@ struct RunPlan {
   std::optional<TimeLimits> time_limits{};
 };
 
-// How the run control hears about the cases as they run. Called only on
-// the thread that runs the cases' driver, one event at a time.
+// How the run control hears about the cases as they run. Called one event
+// at a time, from any of the threads that run cases.
 class CaseEvents {
  public:
   virtual ~CaseEvents() = default;
