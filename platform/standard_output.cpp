@@ -33,6 +33,27 @@ IoResult<> LineBufferedOutput::flush() {
   return result;
 }
 
+IoResult<> LineBufferedOutput::write_and_flush(std::string_view text) {
+  // Text with a line feed before its end goes out in two writes, the lines
+  // and the rest, as write() and flush() send it.
+  const std::size_t last_line_feed = text.rfind('\n');
+  const bool in_one_write =
+      last_line_feed == std::string_view::npos || last_line_feed + 1 == text.size();
+  if (size_ > 0 || !in_one_write) {
+    SUITE_TRY(write(text));
+    return flush();
+  }
+  std::size_t written = 0;
+  IoResult<> result = write_all(descriptor_, text, call_, written);
+  // What did not go out waits in the buffer, as after a failed flush.
+  const std::string_view rest = text.substr(written);
+  if (!result && rest.size() < kCapacity) {
+    std::memcpy(buffer_, rest.data(), rest.size());
+    size_ = rest.size();
+  }
+  return result;
+}
+
 IoResult<> LineBufferedOutput::write_buffered(std::string_view text) {
   if (text.size() > kCapacity - size_) SUITE_TRY(flush());
   if (text.size() >= kCapacity) return write_direct(text);
@@ -76,6 +97,11 @@ IoResult<> StandardOutput::write(std::string_view text) {
 IoResult<> StandardOutput::flush() {
   const StreamLock held(standard_output_mutex);
   return standard_output_buffer.flush();
+}
+
+IoResult<> StandardOutput::write_and_flush(std::string_view text) {
+  const StreamLock held(standard_output_mutex);
+  return standard_output_buffer.write_and_flush(text);
 }
 
 StreamLock StandardOutput::lock() { return StreamLock(standard_output_mutex); }

@@ -31,6 +31,10 @@ class LineBufferedOutput {
   IoResult<> write(std::string_view text);
   // Writes out whatever is buffered.
   IoResult<> flush();
+  // Writes all of `text` and flushes, with the same system calls as write()
+  // and flush(), but straight from `text` when it can: a report writes most
+  // of its pieces so.
+  IoResult<> write_and_flush(std::string_view text);
   // The bytes waiting in the buffer.
   std::string_view buffered() const { return {buffer_, size_}; }
 
@@ -66,6 +70,8 @@ class StandardOutput {
   IoResult<> write(std::string_view text);
   // Writes out whatever is buffered.
   IoResult<> flush();
+  // Writes all of `text` and flushes, under one hold of the lock.
+  IoResult<> write_and_flush(std::string_view text);
   // Holds the lock across several calls, e.g. for a whole listing.
   StreamLock lock();
 };

@@ -87,6 +87,23 @@ TEST_F(LineBufferedOutputTest, AFailedFlushKeepsTheBytesThatDidNotGoOut) {
   EXPECT_EQ(descriptor.calls, (std::vector<std::string>{"ab", "cdef"}));
 }
 
+// write_and_flush must leave the buffer and the descriptor as write() and
+// flush() would, whether it writes from the buffer or straight from its text.
+TEST_F(LineBufferedOutputTest, WriteAndFlushBehavesAsAWriteAndAFlush) {
+  ASSERT_TRUE(output.write_and_flush("test a ... "));
+  ASSERT_TRUE(output.write("held"));
+  ASSERT_TRUE(output.write_and_flush(" back"));
+  descriptor.replies = {3, -EPIPE};
+  const IoResult<> result = output.write_and_flush("okay");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind(), ErrorKind::BrokenPipe);
+  EXPECT_EQ(output.buffered(), "y");
+  ASSERT_TRUE(output.write_and_flush("\n"));
+  ASSERT_TRUE(output.write_and_flush("\nrest"));
+  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{"test a ... ", "held back", "oka",
+                                                        "y\n", "\n", "rest"}));
+}
+
 TEST_F(LineBufferedOutputTest, ALineLeftBehindByAFailedFlushGoesOutBeforeMoreText) {
   descriptor.replies = {-ENOSPC};
   ASSERT_TRUE(output.write("a"));

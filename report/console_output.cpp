@@ -30,6 +30,12 @@ IoResult<> ConsoleOutput::flush() {
   return {};
 }
 
+IoResult<> ConsoleOutput::write_and_flush(std::string_view text) {
+  if (std::holds_alternative<Plain>(target_)) return standard_output().write_and_flush(text);
+  SUITE_TRY(write(text));
+  return flush();
+}
+
 IoResult<> ConsoleOutput::append_foreground_sequence(std::string& out, std::uint32_t colour) {
   ColorTerminal* terminal = color_terminal();
   return terminal != nullptr ? terminal->append_foreground_sequence(out, colour) : IoResult<>();

@@ -32,6 +32,8 @@ class ConsoleOutput {
   IoResult<> write(std::string_view text);
   // Writes out whatever is buffered.
   IoResult<> flush();
+  // Writes all of `text` and writes out whatever is buffered.
+  IoResult<> write_and_flush(std::string_view text);
   // Appends to `out` the sequence that selects the palette colour `colour`,
   // when the output is a colour terminal that has that colour.
   IoResult<> append_foreground_sequence(std::string& out, std::uint32_t colour);

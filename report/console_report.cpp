@@ -61,8 +61,7 @@ std::vector<const CaseResult*> results_with(const RunTally& tally, CaseOutcome o
 }  // namespace
 
 IoResult<> ConsoleReportWriter::write_piece(std::string_view text) {
-  SUITE_TRY(output_.write(text));
-  return output_.flush();
+  return output_.write_and_flush(text);
 }
 
 IoResult<> ConsoleReportWriter::write_colored(std::string_view text, std::uint32_t colour) {
