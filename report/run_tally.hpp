@@ -20,6 +20,9 @@ class RunTally {
   std::size_t filtered_out = 0;       // table length minus total
   std::optional<Duration> elapsed{};  // the whole run's time, once it is known
 
+  // Makes room for `count` results at once, so that recording them moves
+  // none of those kept before.
+  void reserve(std::size_t count) { results_.reserve(count); }
   // Keeps `result` after the results recorded before it and counts its
   // outcome; yields the kept result, valid until the next record.
   const CaseResult& record(CaseResult result);

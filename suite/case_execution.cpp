@@ -61,8 +61,9 @@ CaseResult execute_in_process(const TestCase& test_case, const ExecutionSettings
   watch_running_case(nullptr);
   set_thread_report_name({});
   current_case() = nullptr;
+  RunningCase::Leftovers leftovers = running->take_leftovers();
   CaseResult result =
-      judged_result(test_case, exec_time, running->take_output(), running->failure());
+      judged_result(test_case, exec_time, std::move(leftovers.output), leftovers.failure);
   if (measurement && result.outcome == CaseOutcome::passed)
     judge_measurement(result, *measurement, bencher.bytes);
   apply_time_limit(result, settings.time_limits);

@@ -143,6 +143,7 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
   const Duration bench_time_limit = bench_time_limit_of(selected);
   const std::optional<std::uint64_t> seed = choose_shuffle_seed(options, clock);
   tally.total = selected.size();
+  tally.reserve(tally.total);
   SUITE_TRY(writer.run_start(tally.total, seed));
 
   const std::uint64_t threads =

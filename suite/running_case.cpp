@@ -86,9 +86,9 @@ void RunningCase::write_crash_report(std::string_view signal_name) const {
   }
 }
 
-std::string RunningCase::take_output() {
+RunningCase::Leftovers RunningCase::take_leftovers() {
   const std::lock_guard held(mutex_);
-  return std::move(output_);
+  return {std::move(output_), failure_};
 }
 
 void RunningCase::report_failure(std::string_view message, const SourcePosition& where) {

@@ -45,8 +45,14 @@ class RunningCase {
   // received `signal_name`, then its captured output. Safe in a signal
   // handler; leaves the output out when it is locked.
   void write_crash_report(std::string_view signal_name) const;
-  // Takes the captured output away.
-  std::string take_output();
+  // What a case leaves when its body has returned.
+  struct Leftovers {
+    std::string output;                   // the captured output
+    std::optional<std::string> failure;  // the first failure's message
+  };
+  // Takes the captured output away, with the failure, under one hold of
+  // the lock, since every case asks for both.
+  Leftovers take_leftovers();
 
   // Writes the failure report for `message` at `where` (into the captured
   // output, or on standard error without capture) and records the failure
