@@ -3,6 +3,7 @@
 
 #include <string>
 #include <suite/suite.hpp>
+#include <thread>  // what suite::start_thread returns
 #include <vector>
 
 namespace header_check {

@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -143,10 +142,13 @@ void fail_with_current_exception() noexcept;
 }  // namespace detail
 
 // Starts a std::thread running `callable(arguments...)` that shares the
-// starting case's captured output; a failure in it fails that case.
+// starting case's captured output; a failure in it fails that case. Returns
+// the std::thread, which the calling file defines by including <thread>.
 template <typename Callable, typename... Arguments>
-std::thread start_thread(Callable&& callable, Arguments&&... arguments) {
-  return std::thread(
+auto start_thread(Callable&& callable, Arguments&&... arguments) {
+  using Thread = typename detail::Deferred<std::thread, Callable>::type;
+  static_assert(requires { sizeof(Thread); }, "suite::start_thread needs #include <thread>");
+  return Thread(
       [inheritance = detail::ThreadInheritance::from_current_thread()](
           auto&& code, auto&&... values) {
         inheritance.adopt();
