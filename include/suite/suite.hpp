@@ -270,8 +270,8 @@ template <typename Left, typename Right>
 void assert_equal(const Left& left, const Right& right,
                   CallerPosition where = CallerPosition::current()) {
   if (!values_equal(left, right)) {
-    fail_comparison(Comparison::equal, &left, &append_erased_value<Left>, &right,
-                    &append_erased_value<Right>, position_of(where));
+    fail_comparison(Comparison::equal, std::addressof(left), &append_erased_value<Left>,
+                    std::addressof(right), &append_erased_value<Right>, position_of(where));
   }
 }
 
@@ -279,8 +279,8 @@ template <typename Left, typename Right>
 void assert_not_equal(const Left& left, const Right& right,
                       CallerPosition where = CallerPosition::current()) {
   if (values_equal(left, right)) {
-    fail_comparison(Comparison::not_equal, &left, &append_erased_value<Left>, &right,
-                    &append_erased_value<Right>, position_of(where));
+    fail_comparison(Comparison::not_equal, std::addressof(left), &append_erased_value<Left>,
+                    std::addressof(right), &append_erased_value<Right>, position_of(where));
   }
 }
 
