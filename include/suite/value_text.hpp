@@ -57,8 +57,8 @@ consteval bool converts_to_string_view() {
 // functions take text: a C string, or anything that converts to
 // std::string_view.
 struct Text {
-  const char* data = nullptr;
-  std::size_t size = 0;
+  const char* data = nullptr;  // the first character, not necessarily followed by a NUL
+  std::size_t size = 0;        // the number of characters
 
   constexpr Text() noexcept = default;
   // The characters of `text` up to its NUL.
@@ -109,6 +109,7 @@ void append_opaque(ValueText& out, std::size_t size);
 void append_streamed(ValueText& out, const void* value,
                      void (*insert)(std::ostream& stream, const void* value));
 
+// A character type: char, wchar_t or one of the UTF code units.
 template <typename T>
 inline constexpr bool is_character_v =
     std::is_same_v<std::remove_cv_t<T>, char> || std::is_same_v<std::remove_cv_t<T>, wchar_t> ||
@@ -139,17 +140,20 @@ constexpr Text c_string_text(const T& text) {
 // dependent lookup finds for them (the standard's own for standard types),
 // and nothing else of this name.
 namespace lookup {
+// Hide the names of enclosing namespaces from the calls below.
 void begin() = delete;
 void end() = delete;
 template <std::size_t Index>
 void get() = delete;
 
+// A type with begin and end that argument-dependent lookup finds.
 template <typename T>
 concept free_range = requires(const T& value) {
   begin(value) != end(value);
   *begin(value);
 };
 
+// A type with begin and end members.
 template <typename T>
 concept member_range = requires(const T& value) {
   value.begin() != value.end();
@@ -160,19 +164,23 @@ concept member_range = requires(const T& value) {
 template <typename T>
 concept range = std::is_array_v<T> || free_range<T> || member_range<T>;
 
+// A type that std::tuple_size describes: its elements come from get<Index>.
 template <typename T>
 concept tuple_like = requires { std::tuple_size<T>::value; };
 
+// Appends the elements `Index...` of `value`, a tuple-like, separated by ", ".
 template <typename T, std::size_t... Index>
 void append_elements(ValueText& out, const T& value, std::index_sequence<Index...>);
 }  // namespace lookup
 
+// A type that may hold a value, which * gives.
 template <typename T>
 concept optional_like = requires(const T& value) {
   value.has_value();
   *value;
 };
 
+// A type that operator<< writes to a std::ostream.
 template <typename T>
 concept streamable = requires(std::ostream& stream, const T& value) { stream << value; };
 
