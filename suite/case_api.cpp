@@ -8,6 +8,7 @@
 #include "platform/fatal_error.hpp"
 #include "platform/thread_start.hpp"
 #include "suite/bench_measurement.hpp"
+#include "suite/framework_text.hpp"
 #include "suite/running_case.hpp"
 
 namespace suite::detail {
@@ -17,7 +18,8 @@ using ThreadStartParts = std::vector<std::function<void()>>;
 
 }  // namespace
 
-void fail(std::string_view message, Position where) {
+void fail(Text text, Position where) {
+  const std::string_view message = view_of(text);
   const SourcePosition position{where.file, where.line, where.column};
   const std::shared_ptr<RunningCase>& running = current_case();
   // Without a case, or when the case cannot unwind, the failure ends the
@@ -27,15 +29,15 @@ void fail(std::string_view message, Position where) {
   throw CaseFailure{};
 }
 
-void fail_comparison(Comparison comparison, const std::string& left, const std::string& right,
-                     Position where) {
-  std::string message = "assertion `left ";
-  message += comparison == Comparison::equal ? "==" : "!=";
-  message += " right` failed\n  left: ";
-  message += left;
-  message += "\n right: ";
-  message += right;
-  fail(message, where);
+void fail_comparison(Comparison comparison, const void* left, ValueWriter write_left,
+                     const void* right, ValueWriter write_right, Position where) {
+  ValueText message{"assertion `left "};
+  message.text += comparison == Comparison::equal ? "==" : "!=";
+  message.text += " right` failed\n  left: ";
+  write_left(message, left);
+  message.text += "\n right: ";
+  write_right(message, right);
+  fail(Text(message.text.data(), message.text.size()), where);
 }
 
 void fail_with_current_exception() noexcept {

@@ -7,6 +7,7 @@
 #include "suite/bench_measurement.hpp"
 #include "suite/case_child.hpp"
 #include "suite/crash_report.hpp"
+#include "suite/framework_text.hpp"
 #include "suite/running_case.hpp"
 #include "suite/stream_capture.hpp"
 
@@ -20,7 +21,8 @@ void judge_must_fail(CaseResult& result, const std::optional<std::string>& failu
     result.message = "test did not fail as expected";
     return;
   }
-  const std::string_view expected = result.test_case.definition->marks.expected_text;
+  const std::string_view expected =
+      detail::view_of(result.test_case.definition->marks.expected_text);
   if (failure->find(expected) != std::string::npos) return;
   result.outcome = CaseOutcome::failed;
   result.message = "failure message did not contain the expected text\n  failure message: \"";

@@ -4,6 +4,7 @@
 #include <suite/suite.hpp>
 
 #include "platform/fatal_error.hpp"
+#include "suite/framework_text.hpp"
 
 // The linker places every case definition's entry in the section
 // "suite_cases" and marks its bounds with these symbols. They are weak so
@@ -29,7 +30,7 @@ TestCase test_case_of(const detail::CaseDefinition& definition, std::string_view
       .ignored = definition.marks.ignored,
       .panic_expected = definition.marks.must_fail,
       .integration = definition.integration,
-      .ignore_reason = definition.marks.ignore_reason,
+      .ignore_reason = detail::view_of(definition.marks.ignore_reason),
       .source_file = definition.position.file,
       .line = definition.position.line,
       .column = definition.position.column,
@@ -68,9 +69,10 @@ std::optional<TestCase> find_case(std::span<const detail::CaseDefinition* const>
                                   std::string_view name, std::string& name_storage) {
   for (const detail::CaseDefinition* definition : definitions) {
     // Only a definition whose identifier ends the name can bear it.
-    if (!name.ends_with(definition->identifier)) continue;
+    const std::string_view identifier = detail::view_of(definition->identifier);
+    if (!name.ends_with(identifier)) continue;
     name_storage.clear();
-    append_case_name(name_storage, definition->qualified_name, definition->identifier);
+    append_case_name(name_storage, definition->qualified_name, identifier);
     if (name_storage == name) return test_case_of(*definition, name_storage);
   }
   return std::nullopt;
@@ -81,13 +83,13 @@ CaseTable::CaseTable(std::span<const detail::CaseDefinition* const> definitions)
   // A name is never longer than its qualified name and identifier together.
   std::size_t capacity = 0;
   for (const detail::CaseDefinition* definition : definitions)
-    capacity += std::string_view(definition->qualified_name).size() + definition->identifier.size();
+    capacity += std::string_view(definition->qualified_name).size() + definition->identifier.size;
   names_.reserve(capacity);
   cases_.reserve(definitions.size());
 
   for (const detail::CaseDefinition* definition : definitions) {
     const std::size_t start = names_.size();
-    append_case_name(names_, definition->qualified_name, definition->identifier);
+    append_case_name(names_, definition->qualified_name, detail::view_of(definition->identifier));
     cases_.push_back(test_case_of(*definition, std::string_view(names_).substr(start)));
   }
   std::ranges::sort(cases_, {}, &TestCase::name);

@@ -7,6 +7,7 @@
 
 #include "platform/escaped_text.hpp"
 #include "platform/number_format.hpp"
+#include "suite/framework_text.hpp"
 
 namespace suite::detail {
 namespace {
@@ -50,76 +51,78 @@ void append_utf8(std::string& out, char32_t code_point) {
 
 }  // namespace
 
-void append_integer(std::string& out, long long value) {
-  if (value < 0) out += '-';
+void append_text(ValueText& out, Text text) { out.text += view_of(text); }
+
+void append_integer(ValueText& out, long long value) {
+  if (value < 0) out.text += '-';
   // The magnitude in unsigned arithmetic, so that the lowest value works.
   const auto magnitude = static_cast<unsigned long long>(value);
-  append_decimal(out, value < 0 ? 0 - magnitude : magnitude);
+  append_decimal(out.text, value < 0 ? 0 - magnitude : magnitude);
 }
 
-void append_integer(std::string& out, unsigned long long value) { append_decimal(out, value); }
+void append_integer(ValueText& out, unsigned long long value) { append_decimal(out.text, value); }
 
-void append_floating(std::string& out, float value) { append_shortest_of(out, value); }
+void append_floating(ValueText& out, float value) { append_shortest_of(out.text, value); }
 
-void append_floating(std::string& out, double value) { append_shortest_of(out, value); }
+void append_floating(ValueText& out, double value) { append_shortest_of(out.text, value); }
 
-void append_floating(std::string& out, long double value) { append_shortest_of(out, value); }
+void append_floating(ValueText& out, long double value) { append_shortest_of(out.text, value); }
 
-void append_character(std::string& out, char value) {
+void append_character(ValueText& out, char value) {
   const auto byte = static_cast<unsigned char>(value);
-  out += '\'';
+  out.text += '\'';
   if (byte >= 0x80) {
     // A lone byte of a multi-byte character is no character of its own.
-    out += "\\x";
-    out += kHexDigits[byte >> 4];
-    out += kHexDigits[byte & 0xf];
+    out.text += "\\x";
+    out.text += kHexDigits[byte >> 4];
+    out.text += kHexDigits[byte & 0xf];
   } else {
-    append_escaped(out, std::string_view(&value, 1), '\'');
+    append_escaped(out.text, std::string_view(&value, 1), '\'');
   }
-  out += '\'';
+  out.text += '\'';
 }
 
-void append_code_point(std::string& out, char32_t code_point) {
-  out += '\'';
+void append_code_point(ValueText& out, char32_t code_point) {
+  out.text += '\'';
   if (code_point < 0x80) {
     const char byte = static_cast<char>(code_point);
-    append_escaped(out, std::string_view(&byte, 1), '\'');
+    append_escaped(out.text, std::string_view(&byte, 1), '\'');
   } else if (code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff)) {
-    out += "\\u{";
-    append_hex(out, code_point);
-    out += '}';
+    out.text += "\\u{";
+    append_hex(out.text, code_point);
+    out.text += '}';
   } else {
-    append_utf8(out, code_point);
+    append_utf8(out.text, code_point);
   }
-  out += '\'';
+  out.text += '\'';
 }
 
-void append_quoted_string(std::string& out, std::string_view text) {
-  out += '"';
-  append_escaped(out, text);
-  out += '"';
+void append_quoted_string(ValueText& out, Text text) {
+  out.text += '"';
+  append_escaped(out.text, view_of(text));
+  out.text += '"';
 }
 
-void append_pointer(std::string& out, const void* address) {
+void append_pointer(ValueText& out, const void* address) {
   if (address == nullptr) {
-    out += "nullptr";
+    out.text += "nullptr";
     return;
   }
-  out += "0x";
-  append_hex(out, reinterpret_cast<std::uintptr_t>(address));
+  out.text += "0x";
+  append_hex(out.text, reinterpret_cast<std::uintptr_t>(address));
 }
 
-void append_opaque(std::string& out, std::size_t size) {
-  out += '<';
-  append_decimal(out, size);
-  out += "-byte object>";
+void append_opaque(ValueText& out, std::size_t size) {
+  out.text += '<';
+  append_decimal(out.text, size);
+  out.text += "-byte object>";
 }
 
-void append_streamed(std::string& out, const void* value,
+void append_streamed(ValueText& out, const void* value,
                      void (*insert)(std::ostream& stream, const void* value)) {
   std::ostringstream stream;
   insert(stream, value);
-  out += std::move(stream).str();
+  out.text += std::move(stream).str();
 }
 
 }  // namespace suite::detail

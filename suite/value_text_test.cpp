@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "suite/framework_text.hpp"
+
 namespace value_fixture {
 
 enum class Colour : std::uint8_t { red = 3 };
@@ -29,6 +31,14 @@ struct Opaque {
 
 namespace suite::detail {
 namespace {
+
+// `value` as assertion messages show it.
+template <typename T>
+std::string value_text(const T& value) {
+  ValueText out;
+  append_value(out, value);
+  return out.text;
+}
 
 TEST(ValueText, ShowsValuesAsCxxUsersWriteThem) {
   const int number = 5;

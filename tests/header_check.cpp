@@ -3,9 +3,17 @@
 
 #include <string>
 #include <suite/suite.hpp>
+#include <thread>  // what suite::start_thread returns
 #include <vector>
 
 namespace header_check {
+
+// A value whose operator& is no way to its address.
+struct HidesItsAddress {
+  int value;
+  bool operator==(const HidesItsAddress&) const = default;
+  void operator&() const = delete;
+};
 
 SUITE_TEST(asserts) {
   SUITE_ASSERT(1 + 1 == 2);
@@ -13,6 +21,7 @@ SUITE_TEST(asserts) {
   SUITE_ASSERT_EQ(std::vector<int>{1}, std::vector<int>{1});
   SUITE_ASSERT_NE(std::string("a"), "b");
   SUITE_ASSERT_EQ(std::size_t{2}, 2);
+  SUITE_ASSERT_EQ(HidesItsAddress{1}, HidesItsAddress{1});
 }
 
 SUITE_TEST(starts_a_thread, SUITE_MUST_FAIL("in the thread")) {

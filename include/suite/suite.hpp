@@ -20,9 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -66,13 +63,13 @@ constexpr Position position_of(const std::source_location& where) noexcept {
 
 // Fails the running case with `message` at `where`; outside a case, ends the
 // program with a fatal error report.
-[[noreturn]] void fail(std::string_view message, Position where);
+[[noreturn]] void fail(Text message, Position where);
 
 }  // namespace detail
 
 // Fails the running case with `message`, reported at the caller's position.
 // Outside a case it ends the program with a fatal error report.
-[[noreturn]] inline void fatal(std::string_view message,
+[[noreturn]] inline void fatal(detail::Text message,
                                detail::CallerPosition where = detail::CallerPosition::current()) {
   detail::fail(message, detail::position_of(where));
 }
@@ -145,10 +142,13 @@ void fail_with_current_exception() noexcept;
 }  // namespace detail
 
 // Starts a std::thread running `callable(arguments...)` that shares the
-// starting case's captured output; a failure in it fails that case.
+// starting case's captured output; a failure in it fails that case. Returns
+// the std::thread, which the calling file defines by including <thread>.
 template <typename Callable, typename... Arguments>
-std::thread start_thread(Callable&& callable, Arguments&&... arguments) {
-  return std::thread(
+auto start_thread(Callable&& callable, Arguments&&... arguments) {
+  using Thread = typename detail::Deferred<std::thread, Callable>::type;
+  static_assert(requires { sizeof(Thread); }, "suite::start_thread needs #include <thread>");
+  return Thread(
       [inheritance = detail::ThreadInheritance::from_current_thread()](
           auto&& code, auto&&... values) {
         inheritance.adopt();
@@ -174,21 +174,21 @@ namespace detail {
 // The marks a case may carry.
 struct CaseMarks {
   bool ignored = false;
-  std::string_view ignore_reason{};
+  Text ignore_reason{};
   bool must_fail = false;
-  std::string_view expected_text{};
+  Text expected_text{};
 };
 
 // SUITE_IGNORE, alone or called with a reason.
 struct IgnoreMark {
-  std::string_view reason{};
-  constexpr IgnoreMark operator()(std::string_view why) const noexcept { return {why}; }
+  Text reason{};
+  constexpr IgnoreMark operator()(Text why) const noexcept { return {why}; }
 };
 
 // SUITE_MUST_FAIL, alone or called with the text the failure must contain.
 struct MustFailMark {
-  std::string_view expected_text{};
-  constexpr MustFailMark operator()(std::string_view text) const noexcept { return {text}; }
+  Text expected_text{};
+  constexpr MustFailMark operator()(Text text) const noexcept { return {text}; }
 };
 
 inline constexpr IgnoreMark ignore_mark{};
@@ -227,7 +227,7 @@ struct QualifiedName {
 // One case as its definition registers it.
 struct CaseDefinition {
   const char* qualified_name;  // of the naming function, as the compiler writes it
-  std::string_view identifier;
+  Text identifier;
   Position position;
   bool benchmark;
   CaseMarks marks;
@@ -241,9 +241,13 @@ struct CaseDefinition {
 // The binary operators of the comparison assertions.
 enum class Comparison : unsigned char { equal, not_equal };
 
-// Fails the running case for a comparison that did not hold.
-[[noreturn]] void fail_comparison(Comparison comparison, const std::string& left,
-                                  const std::string& right, Position where);
+// Appends the value at `value` as assertion messages show it.
+using ValueWriter = void (*)(ValueText& out, const void* value);
+
+// Fails the running case for a comparison that did not hold between the
+// values at `left` and `right`, which `write_left` and `write_right` show.
+[[noreturn]] void fail_comparison(Comparison comparison, const void* left, ValueWriter write_left,
+                                  const void* right, ValueWriter write_right, Position where);
 
 template <typename T>
 inline constexpr bool is_plain_integer_v =
@@ -256,7 +260,7 @@ constexpr bool values_equal(const Left& left, const Right& right) {
   if constexpr (is_plain_integer_v<Left> && is_plain_integer_v<Right>) {
     return std::cmp_equal(left, right);
   } else if constexpr (is_c_string_v<Left> && is_c_string_v<Right>) {
-    return c_string_view(left) == c_string_view(right);
+    return same_text(c_string_text(left), c_string_text(right));
   } else {
     return static_cast<bool>(left == right);
   }
@@ -265,16 +269,18 @@ constexpr bool values_equal(const Left& left, const Right& right) {
 template <typename Left, typename Right>
 void assert_equal(const Left& left, const Right& right,
                   CallerPosition where = CallerPosition::current()) {
-  if (!values_equal(left, right))
-    fail_comparison(Comparison::equal, value_text(left), value_text(right), position_of(where));
+  if (!values_equal(left, right)) {
+    fail_comparison(Comparison::equal, std::addressof(left), &append_erased_value<Left>,
+                    std::addressof(right), &append_erased_value<Right>, position_of(where));
+  }
 }
 
 template <typename Left, typename Right>
 void assert_not_equal(const Left& left, const Right& right,
                       CallerPosition where = CallerPosition::current()) {
   if (values_equal(left, right)) {
-    fail_comparison(Comparison::not_equal, value_text(left), value_text(right),
-                    position_of(where));
+    fail_comparison(Comparison::not_equal, std::addressof(left), &append_erased_value<Left>,
+                    std::addressof(right), &append_erased_value<Right>, position_of(where));
   }
 }
 

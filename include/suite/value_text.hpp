@@ -1,37 +1,115 @@
 #pragma once
 // How assertions show the values they compare. Included by <suite/suite.hpp>.
+//
+// Including <string>, <string_view> or <thread> would cost every file with
+// cases more time than the rest of the header; the standard types that this
+// header handles are named by declaration only, and are used only from the
+// caller's file, which has included their definitions to make such a value.
 
 #include <cstddef>
 #include <iosfwd>
-#include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 
+#if defined(_LIBCPP_VERSION)
+// This library keeps std's names in a namespace of its own, which only its
+// headers name; they are included instead of declaring anything here.
+#include <string_view>
+#include <thread>
+#else
+namespace std _GLIBCXX_VISIBILITY(default) {
+_GLIBCXX_BEGIN_NAMESPACE_VERSION
+// std::string_view's template.
+template <typename Character, typename Traits>
+class basic_string_view;
+// What suite::start_thread returns.
+class thread;
+_GLIBCXX_END_NAMESPACE_VERSION
+}  // namespace std
+#endif
+
 namespace suite::detail {
 
+// `Type`, named so that it is looked at only when a template that depends on
+// `Dependent` is instantiated: where the caller's file may have defined it.
+template <typename Type, typename Dependent>
+struct Deferred {
+  using type = Type;
+};
+
+// std::string_view, looked at only where a value of type `Dependent` is shown.
+template <typename Dependent>
+using DeferredStringView =
+    typename Deferred<std::basic_string_view<char, std::char_traits<char>>, Dependent>::type;
+
+// Whether a `const T&` converts implicitly to std::string_view. Only a file
+// that has the view's definition can have a value that converts to it.
+template <typename T, typename View = DeferredStringView<T>>
+consteval bool converts_to_string_view() {
+  if constexpr (std::is_class_v<T> && requires { sizeof(View); }) {
+    return std::is_convertible_v<const T&, View>;
+  } else {
+    return false;
+  }
+}
+
+// A run of characters that the caller keeps alive, as the framework's
+// functions take text: a C string, or anything that converts to
+// std::string_view.
+struct Text {
+  const char* data = nullptr;  // the first character, not necessarily followed by a NUL
+  std::size_t size = 0;        // the number of characters
+
+  constexpr Text() noexcept = default;
+  // The characters of `text` up to its NUL.
+  constexpr Text(const char* text) noexcept : data(text), size(__builtin_strlen(text)) {}
+  // The `length` characters at `text`.
+  constexpr Text(const char* text, std::size_t length) noexcept : data(text), size(length) {}
+  // The characters of `text`, as its std::string_view shows them.
+  template <typename T>
+    requires(converts_to_string_view<T>())
+  constexpr Text(const T& text) {
+    const DeferredStringView<T> view = text;
+    data = view.data();
+    size = view.size();
+  }
+};
+
+// Whether `left` and `right` hold the same characters.
+constexpr bool same_text(Text left, Text right) noexcept {
+  return left.size == right.size &&
+         (left.size == 0 || __builtin_memcmp(left.data, right.data, left.size) == 0);
+}
+
+// The text of an assertion message's value as it is built; the library owns
+// its storage.
+struct ValueText;
+
+// Appends `text` as it is.
+void append_text(ValueText& out, Text text);
 // Appends `value` in decimal.
-void append_integer(std::string& out, long long value);
-void append_integer(std::string& out, unsigned long long value);
+void append_integer(ValueText& out, long long value);
+void append_integer(ValueText& out, unsigned long long value);
 // Appends the shortest decimal text that reads back as `value` at its own
 // precision (0.1f shows as 0.1).
-void append_floating(std::string& out, float value);
-void append_floating(std::string& out, double value);
-void append_floating(std::string& out, long double value);
+void append_floating(ValueText& out, float value);
+void append_floating(ValueText& out, double value);
+void append_floating(ValueText& out, long double value);
 // Appends the byte `value` in single quotes, escaped.
-void append_character(std::string& out, char value);
+void append_character(ValueText& out, char value);
 // Appends the character `code_point` (UTF-8) in single quotes, escaped.
-void append_code_point(std::string& out, char32_t code_point);
+void append_code_point(ValueText& out, char32_t code_point);
 // Appends `text` in double quotes with JSON escapes.
-void append_quoted_string(std::string& out, std::string_view text);
+void append_quoted_string(ValueText& out, Text text);
 // Appends `address` in hexadecimal, or "nullptr".
-void append_pointer(std::string& out, const void* address);
+void append_pointer(ValueText& out, const void* address);
 // Appends "<{size}-byte object>" for a value that cannot be shown.
-void append_opaque(std::string& out, std::size_t size);
+void append_opaque(ValueText& out, std::size_t size);
 // Appends what `insert` writes of `value` to a std::ostream.
-void append_streamed(std::string& out, const void* value,
+void append_streamed(ValueText& out, const void* value,
                      void (*insert)(std::ostream& stream, const void* value));
 
+// A character type: char, wchar_t or one of the UTF code units.
 template <typename T>
 inline constexpr bool is_character_v =
     std::is_same_v<std::remove_cv_t<T>, char> || std::is_same_v<std::remove_cv_t<T>, wchar_t> ||
@@ -48,7 +126,7 @@ inline constexpr bool is_c_string_v =
 // The text of a C string `text`: up to its first NUL, and within the
 // bounds of an array.
 template <typename T>
-constexpr std::string_view c_string_view(const T& text) {
+constexpr Text c_string_text(const T& text) {
   if constexpr (std::is_array_v<T>) {
     std::size_t length = 0;
     while (length < std::extent_v<T> && text[length] != '\0') ++length;
@@ -58,38 +136,59 @@ constexpr std::string_view c_string_view(const T& text) {
   }
 }
 
+// Ranges and tuples are taken apart with the functions that argument-
+// dependent lookup finds for them (the standard's own for standard types),
+// and nothing else of this name.
 namespace lookup {
-using std::begin;
-using std::end;
-using std::get;
+// Hide the names of enclosing namespaces from the calls below.
+void begin() = delete;
+void end() = delete;
+template <std::size_t Index>
+void get() = delete;
 
+// A type with begin and end that argument-dependent lookup finds.
 template <typename T>
-concept range = requires(const T& value) {
+concept free_range = requires(const T& value) {
   begin(value) != end(value);
   *begin(value);
 };
 
+// A type with begin and end members.
+template <typename T>
+concept member_range = requires(const T& value) {
+  value.begin() != value.end();
+  *value.begin();
+};
+
+// Something to iterate: an array, or a type with begin and end.
+template <typename T>
+concept range = std::is_array_v<T> || free_range<T> || member_range<T>;
+
+// A type that std::tuple_size describes: its elements come from get<Index>.
 template <typename T>
 concept tuple_like = requires { std::tuple_size<T>::value; };
 
+// Appends the elements `Index...` of `value`, a tuple-like, separated by ", ".
 template <typename T, std::size_t... Index>
-void append_elements(std::string& out, const T& value, std::index_sequence<Index...>);
+void append_elements(ValueText& out, const T& value, std::index_sequence<Index...>);
 }  // namespace lookup
 
+// A type that may hold a value, which * gives.
 template <typename T>
 concept optional_like = requires(const T& value) {
   value.has_value();
   *value;
 };
 
+// A type that operator<< writes to a std::ostream.
 template <typename T>
 concept streamable = requires(std::ostream& stream, const T& value) { stream << value; };
 
 // Appends `value` as assertion messages show it.
 template <typename T>
-void append_value(std::string& out, const T& value) {
+void append_value(ValueText& out, const T& value) {
   if constexpr (std::is_same_v<T, bool>) {
-    out += value ? "true" : "false";
+    append_text(out, value ? "true" : "false");
   } else if constexpr (std::is_same_v<T, char>) {
     append_character(out, value);
   } else if constexpr (is_character_v<T>) {
@@ -101,34 +200,34 @@ void append_value(std::string& out, const T& value) {
   } else if constexpr (std::is_floating_point_v<T>) {
     append_floating(out, value);
   } else if constexpr (std::is_null_pointer_v<T>) {
-    out += "nullptr";
+    append_text(out, "nullptr");
   } else if constexpr (is_c_string_v<T>) {
     if constexpr (std::is_pointer_v<T>) {
       if (value == nullptr) return append_pointer(out, nullptr);
     }
-    append_quoted_string(out, c_string_view(value));
-  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-    append_quoted_string(out, std::string_view(value));
+    append_quoted_string(out, c_string_text(value));
+  } else if constexpr (converts_to_string_view<T>()) {
+    append_quoted_string(out, Text(value));
   } else if constexpr (std::is_pointer_v<T>) {
     append_pointer(out, reinterpret_cast<const void*>(value));
   } else if constexpr (std::is_enum_v<T>) {
     append_value(out, static_cast<std::underlying_type_t<T>>(value));
   } else if constexpr (lookup::range<T>) {
-    out += '[';
+    append_text(out, "[");
     const char* separator = "";
     for (const auto& element : value) {
-      out += separator;
+      append_text(out, separator);
       append_value(out, element);
       separator = ", ";
     }
-    out += ']';
+    append_text(out, "]");
   } else if constexpr (optional_like<T>) {
-    if (!value.has_value()) return void(out += "nullopt");
+    if (!value.has_value()) return append_text(out, "nullopt");
     append_value(out, *value);
   } else if constexpr (lookup::tuple_like<T>) {
-    out += '(';
+    append_text(out, "(");
     lookup::append_elements(out, value, std::make_index_sequence<std::tuple_size<T>::value>());
-    out += ')';
+    append_text(out, ")");
   } else if constexpr (streamable<T>) {
     append_streamed(out, &value, [](std::ostream& stream, const void* erased) {
       stream << *static_cast<const T*>(erased);
@@ -139,16 +238,14 @@ void append_value(std::string& out, const T& value) {
 }
 
 template <typename T, std::size_t... Index>
-void lookup::append_elements(std::string& out, const T& value, std::index_sequence<Index...>) {
-  ((out += (Index == 0 ? "" : ", "), append_value(out, get<Index>(value))), ...);
+void lookup::append_elements(ValueText& out, const T& value, std::index_sequence<Index...>) {
+  ((append_text(out, Index == 0 ? "" : ", "), append_value(out, get<Index>(value))), ...);
 }
 
-// `value` as assertion messages show it.
+// Appends the value of type `T` at `value` as assertion messages show it.
 template <typename T>
-std::string value_text(const T& value) {
-  std::string text;
-  append_value(text, value);
-  return text;
+void append_erased_value(ValueText& out, const void* value) {
+  append_value(out, *static_cast<const T*>(value));
 }
 
 }  // namespace suite::detail
