@@ -19,3 +19,42 @@ link_cases() {
     "$release/report/libsuite_report.a" "$release/terminal/libsuite_terminal.a" \
     "$release/command_line/libsuite_command_line.a" "$release/platform/libsuite_platform.a"
 }
+
+# build_repeat OUTPUT: compiles bench/repeat.c, which times a program's runs.
+build_repeat() {
+  "${CC:-cc}" -O2 "$root/bench/repeat.c" -o "$1"
+}
+
+# median: the median of the numbers on standard input, one a line.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# busy_percent: how busy the processors were, all together, over one second
+# (per cent).
+busy_percent() {
+  local before after
+  before=$(head -n 1 /proc/stat)
+  sleep 1
+  after=$(head -n 1 /proc/stat)
+  awk -v a="$before" -v b="$after" 'BEGIN {
+    split(a, x); split(b, y)
+    for (i = 2; i <= 9; ++i) { d = y[i] - x[i]; total += d; if (i == 5 || i == 6) idle += d }
+    printf "%d", total > 0 ? 100 * (total - idle) / total : 0
+  }'
+}
+
+# wait_until_idle: waits, up to QUIET_WAIT seconds (600), until the
+# processors are at most QUIET_BUSY per cent busy (10), so that a timing
+# measures the bench and not other work on the machine. Warns on standard
+# error when they never were.
+wait_until_idle() {
+  local waited=0 busy
+  while busy=$(busy_percent); ((busy > ${QUIET_BUSY:-10})); do
+    if ((waited >= ${QUIET_WAIT:-600})); then
+      echo "bench: the processors are still $busy% busy; timing anyway" >&2
+      return
+    fi
+    ((waited += 1))
+  done
+}
