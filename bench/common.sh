@@ -1,6 +1,6 @@
-# Shared by the bench scripts: the release build's libraries, and building
-# an executable of cases against them. Source it; it sets `root` and
-# `release`.
+# Shared by the bench scripts: the release build's libraries, building an
+# executable of cases against them, and helpers for timings and tables.
+# Source it; it sets `root` and `release`.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 release=$root/build/release
@@ -28,6 +28,11 @@ build_repeat() {
 # median: the median of the numbers on standard input, one a line.
 median() {
   sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# thousands NUMBER: the number with commas between groups of three digits.
+thousands() {
+  sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"
 }
 
 # busy_percent: how busy the processors were, all together, over one second

@@ -24,15 +24,20 @@ largest_count() {
   echo $((files * per_file))
 }
 
-# case_source FRAMEWORK FILE: the source of one file of cases. The
-# assertions end their case when they fail, as suite's do.
-case_source() {
-  local framework=$1 file=$2 i
-  case $framework in
+# header_include FRAMEWORK: the line that includes the framework's header.
+header_include() {
+  case $1 in
     suite) echo "#include <suite/suite.hpp>" ;;
     gtest) echo "#include <gtest/gtest.h>" ;;
     doctest) echo "#include <doctest/doctest.h>" ;;
   esac
+}
+
+# case_source FRAMEWORK FILE: the source of one file of cases. The
+# assertions end their case when they fail, as suite's do.
+case_source() {
+  local framework=$1 file=$2 i
+  header_include "$framework"
   echo "namespace generated_$file {"
   for ((i = 0; i < per_file; ++i)); do
     case $framework in
