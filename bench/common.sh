@@ -45,7 +45,7 @@ busy_percent() {
   awk -v a="$before" -v b="$after" 'BEGIN {
     split(a, x); split(b, y)
     for (i = 2; i <= 9; ++i) { d = y[i] - x[i]; total += d; if (i == 5 || i == 6) idle += d }
-    printf "%d", total > 0 ? 100 * (total - idle) / total : 0
+    printf "%d", (total > 0 ? 100 * (total - idle) / total : 0)
   }'
 }
 
