@@ -35,12 +35,12 @@ thousands() {
   sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"
 }
 
-# busy_percent: how busy the processors were, all together, over one second
-# (per cent).
+# busy_percent: how busy the processors were, all together, over a quarter
+# of a second (per cent).
 busy_percent() {
   local before after
   before=$(head -n 1 /proc/stat)
-  sleep 1
+  sleep 0.25
   after=$(head -n 1 /proc/stat)
   awk -v a="$before" -v b="$after" 'BEGIN {
     split(a, x); split(b, y)
@@ -54,12 +54,11 @@ busy_percent() {
 # measures the bench and not other work on the machine. Warns on standard
 # error when they never were.
 wait_until_idle() {
-  local waited=0 busy
+  local start=$SECONDS busy
   while busy=$(busy_percent); ((busy > ${QUIET_BUSY:-10})); do
-    if ((waited >= ${QUIET_WAIT:-600})); then
+    if ((SECONDS - start >= ${QUIET_WAIT:-600})); then
       echo "bench: the processors are still $busy% busy; timing anyway" >&2
       return
     fi
-    ((waited += 1))
   done
 }
