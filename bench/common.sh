@@ -1,6 +1,6 @@
-# Shared by the bench scripts: the release build's libraries, and building
-# an executable of cases against them. Source it; it sets `root` and
-# `release`.
+# Shared by the bench scripts: the release build's libraries, building an
+# executable of cases against them, and helpers for timings and tables.
+# Source it; it sets `root` and `release`.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 release=$root/build/release
@@ -18,4 +18,47 @@ link_cases() {
     "$release/suite/libsuite_main.a" "$release/suite/libsuite_suite.a" \
     "$release/report/libsuite_report.a" "$release/terminal/libsuite_terminal.a" \
     "$release/command_line/libsuite_command_line.a" "$release/platform/libsuite_platform.a"
+}
+
+# build_repeat OUTPUT: compiles bench/repeat.c, which times a program's runs.
+build_repeat() {
+  "${CC:-cc}" -O2 "$root/bench/repeat.c" -o "$1"
+}
+
+# median: the median of the numbers on standard input, one a line.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# thousands NUMBER: the number with commas between groups of three digits.
+thousands() {
+  sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"
+}
+
+# busy_percent: how busy the processors were, all together, over a quarter
+# of a second (per cent).
+busy_percent() {
+  local before after
+  before=$(head -n 1 /proc/stat)
+  sleep 0.25
+  after=$(head -n 1 /proc/stat)
+  awk -v a="$before" -v b="$after" 'BEGIN {
+    split(a, x); split(b, y)
+    for (i = 2; i <= 9; ++i) { d = y[i] - x[i]; total += d; if (i == 5 || i == 6) idle += d }
+    printf "%d", (total > 0 ? 100 * (total - idle) / total : 0)
+  }'
+}
+
+# wait_until_idle: waits, up to QUIET_WAIT seconds (600), until the
+# processors are at most QUIET_BUSY per cent busy (10), so that a timing
+# measures the bench and not other work on the machine. Warns on standard
+# error when they never were.
+wait_until_idle() {
+  local start=$SECONDS busy
+  while busy=$(busy_percent); ((busy > ${QUIET_BUSY:-10})); do
+    if ((SECONDS - start >= ${QUIET_WAIT:-600})); then
+      echo "bench: the processors are still $busy% busy; timing anyway" >&2
+      return
+    fi
+  done
 }
