@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -22,17 +23,38 @@ namespace {
 constexpr int kPassStatus = 0;
 constexpr int kFailureStatus = 101;
 
+// Binds every symbol of the launcher when it starts. A child inherits the
+// launcher's bindings, but lazily bound ones would be looked up again in
+// every child, at a cost that is a sixth of a trivial case's.
+constexpr const char* kBindNowVariable = "LD_BIND_NOW";
+// The launcher variable's value when the launcher's environment got the
+// binding variable from the run, not from the user: the launcher removes it
+// again, so that cases see the run's own environment.
+constexpr std::string_view kBindNowAdded = "bind-now";
+
+// Whether `entry` ("NAME=value") sets the variable `name`.
+bool sets(std::string_view entry, std::string_view name) {
+  return entry.starts_with(name) && entry.substr(name.size()).starts_with('=');
+}
+
 // This process's environment, with the variable that makes the executable
-// the launcher.
+// the launcher, and binding at start.
 std::vector<std::string> launcher_environment() {
   const std::string_view marker = detail::kLauncherVariable;
   std::vector<std::string> environment;
+  bool binds_now = false;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
-    if (text.starts_with(marker) && text.substr(marker.size()).starts_with('=')) continue;
+    if (sets(text, marker)) continue;
+    binds_now = binds_now || sets(text, kBindNowVariable);
     environment.emplace_back(text);
   }
-  environment.push_back(std::string(marker) + "=1");
+  if (binds_now) {
+    environment.push_back(std::string(marker) + "=1");
+  } else {
+    environment.push_back(std::string(kBindNowVariable) + "=1");
+    environment.push_back(std::string(marker) + "=" + std::string(kBindNowAdded));
+  }
   return environment;
 }
 
@@ -132,6 +154,8 @@ CaseResult execute_in_child(const TestCase& test_case, const ExecutionSettings& 
 
 void serve_as_launcher() {
   // The cases' own processes do not see the marker, nor what they start.
+  const char* const marker = getenv(detail::kLauncherVariable);
+  if (marker != nullptr && marker == kBindNowAdded) unsetenv(kBindNowVariable);
   unsetenv(detail::kLauncherVariable);
   serve_launch_requests(kLauncherControlDescriptor, run_child_case);
 }

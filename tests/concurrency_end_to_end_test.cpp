@@ -200,7 +200,7 @@ TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
        {"---- no_exceptions::crashes stdout ----\nabout to crash\n"
         "note: the case's process was killed by signal 11 (SIGSEGV)\n\n",
         "---- no_exceptions::fails stdout ----\nbefore the failure\n\n"
-        "thread 'no_exceptions::fails' ({tid}) failed at tests/fixtures/no_exceptions.cpp:21:3:\n"
+        "thread 'no_exceptions::fails' ({tid}) failed at tests/fixtures/no_exceptions.cpp:25:3:\n"
         "assertion `left == right` failed\n  left: 1\n right: 2\n"
         "note: run with SUITE_BACKTRACE=1 to display a backtrace\n\n",
         "---- no_exceptions::must_fail_but_returns stdout ----\n"
@@ -215,7 +215,14 @@ TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
   const Outcome shown = run_no_exceptions(
       {"--show-output", "--exact", "no_exceptions::sees_the_environment"},
       {{"FIXTURE_GREETING", "hello"}});
-  EXPECT_NE(shown.out.find("stdout ----\ngreeting: hello\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("stdout ----\ngreeting: hello\nLD_BIND_NOW: unset\n"),
+            std::string::npos)
+      << shown.out;
+  const Outcome bound = run_no_exceptions(
+      {"--show-output", "--exact", "no_exceptions::sees_the_environment"},
+      {{"FIXTURE_GREETING", "hello"}, {"LD_BIND_NOW", "yes"}});
+  EXPECT_NE(bound.out.find("greeting: hello\nLD_BIND_NOW: yes\n"), std::string::npos)
+      << bound.out;
 
   // Without capture the child writes straight to the descriptors.
   const Outcome through = run_no_exceptions(
@@ -235,7 +242,7 @@ TEST(ConcurrencyEndToEnd, ForcedIntoTheProcessAFailureEndsTheRun) {
             "\nrunning 3 tests\ntest no_exceptions::fails ... before the failure\n");
   EXPECT_EQ(outcome.err,
             "\nthread 'no_exceptions::fails' ({tid}) failed at "
-            "tests/fixtures/no_exceptions.cpp:21:3:\n"
+            "tests/fixtures/no_exceptions.cpp:25:3:\n"
             "assertion `left == right` failed\n  left: 1\n right: 2\n"
             "note: run with SUITE_BACKTRACE=1 to display a backtrace\n");
   EXPECT_EQ(outcome.exit_status, 101);
