@@ -48,7 +48,7 @@ struct SharedRun {
   const RunPlan plan;
   const ProcessLauncher* const launcher;
   std::mutex mutex;
-  std::condition_variable ended;  // the run is over, or an event failed
+  std::condition_variable ended;  // the run is over or stopped, or an event failed
   CaseEvents* events;             // null once the caller stopped listening
   std::size_t next = 0;           // the position of the next case to start
   std::vector<Running> running;
@@ -90,7 +90,10 @@ void work(const std::shared_ptr<SharedRun>& run) {
     std::erase_if(run->running, [&](const Running& r) { return r.position == position; });
     if (run->failed(run->events->case_finished(std::move(result)))) break;
   }
-  if (run->events != nullptr && run->over()) run->ended.notify_one();
+  if (run->events != nullptr && run->over()) run->ended.notify_all();
+  // Stays until the run is over, so that a crash that ends the process
+  // leaves no worker ended but unjoined, which thread checkers report.
+  run->ended.wait(lock, [&] { return run->events == nullptr || run->over(); });
 }
 
 // The worker threads. Joined once the run is over; left to end on their
@@ -107,6 +110,7 @@ class Workers {
       const std::lock_guard lock(run_->mutex);
       run_->events = nullptr;
     }
+    run_->ended.notify_all();
     for (std::thread& thread : threads_) {
       if (finished_) {
         thread.join();
