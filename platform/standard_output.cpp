@@ -3,9 +3,21 @@
 #include <cstring>
 
 namespace suite {
+namespace {
+
+// The position of the last line feed in `text`, or npos: rfind compares
+// byte by byte, and every piece of a report is searched so.
+std::size_t last_line_feed_in(std::string_view text) {
+  if (text.empty()) return std::string_view::npos;  // its data may be null
+  const void* found = memrchr(text.data(), '\n', text.size());
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
+}  // namespace
 
 IoResult<> LineBufferedOutput::write(std::string_view text) {
-  const std::size_t last_line_feed = text.rfind('\n');
+  const std::size_t last_line_feed = last_line_feed_in(text);
   if (last_line_feed == std::string_view::npos) {
     // A completed line left behind by a failed flush goes out before more
     // text is added behind it.
@@ -36,7 +48,7 @@ IoResult<> LineBufferedOutput::flush() {
 IoResult<> LineBufferedOutput::write_and_flush(std::string_view text) {
   // Text with a line feed before its end goes out in two writes, the lines
   // and the rest, as write() and flush() send it.
-  const std::size_t last_line_feed = text.rfind('\n');
+  const std::size_t last_line_feed = last_line_feed_in(text);
   const bool in_one_write =
       last_line_feed == std::string_view::npos || last_line_feed + 1 == text.size();
   if (size_ > 0 || !in_one_write) {
