@@ -1,6 +1,7 @@
 // Everything a test file may write with the public header, compiled on its
 // own by each compiler and standard that the header supports.
 
+#include <ostream>
 #include <string>
 #include <suite/suite.hpp>
 #include <thread>  // what suite::start_thread returns
@@ -13,6 +14,10 @@ struct HidesItsAddress {
   int value;
   bool operator==(const HidesItsAddress&) const = default;
   void operator&() const = delete;
+  // Shown through its stream operator when a comparison fails.
+  friend std::ostream& operator<<(std::ostream& stream, const HidesItsAddress& shown) {
+    return stream << shown.value;
+  }
 };
 
 SUITE_TEST(asserts) {

@@ -229,7 +229,7 @@ void append_value(ValueText& out, const T& value) {
     lookup::append_elements(out, value, std::make_index_sequence<std::tuple_size<T>::value>());
     append_text(out, ")");
   } else if constexpr (streamable<T>) {
-    append_streamed(out, &value, [](std::ostream& stream, const void* erased) {
+    append_streamed(out, std::addressof(value), [](std::ostream& stream, const void* erased) {
       stream << *static_cast<const T*>(erased);
     });
   } else {
