@@ -15,7 +15,8 @@ build_release_libraries() {
 link_cases() {
   local output=$1; shift
   "${CXX:-g++}" -O2 "$@" -o "$output" \
-    "$release/suite/libsuite_main.a" "$release/suite/libsuite_suite.a" \
+    "$release/runtime/libsuite_main.a" "$release/runtime/libsuite_runtime.a" \
+    "$release/driver/libsuite_driver.a" \
     "$release/report/libsuite_report.a" "$release/terminal/libsuite_terminal.a" \
     "$release/command_line/libsuite_command_line.a" "$release/platform/libsuite_platform.a"
 }

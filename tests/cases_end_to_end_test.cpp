@@ -305,7 +305,7 @@ TEST(CasesEndToEnd, TwoCasesOfOneNameStopTheExecutableBeforeTheCommandLine) {
   const Outcome outcome = run(invocation);
   EXPECT_EQ(outcome.out, "");
   EXPECT_TRUE(std::regex_match(
-      outcome.err, std::regex("\nthread 'main' \\([0-9]+\\) failed at suite/case_registry.cpp:"
+      outcome.err, std::regex("\nthread 'main' \\([0-9]+\\) failed at driver/case_registry.cpp:"
                               "[0-9]+:[0-9]+:\ntwo test cases are named twins::twin\n"
                               "note: run with SUITE_BACKTRACE=1 to display a backtrace\n")))
       << outcome.err;

@@ -1,0 +1,172 @@
+#include "driver/run_control.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <optional>
+#include <string>
+
+#include "command_line/environment_settings.hpp"
+#include "report/log_line.hpp"
+#include "driver/case_support.hpp"
+#include "driver/case_order.hpp"
+#include "driver/case_selection.hpp"
+#include "driver/log_file.hpp"
+#include "driver/shuffle_seed.hpp"
+
+namespace suite {
+namespace {
+
+IoResult<std::optional<LogFile>> open_log_file(const RunOptions& options) {
+  if (!options.log_path) return std::nullopt;
+  SUITE_TRY_ASSIGN(LogFile log, LogFile::create(*options.log_path));
+  return std::optional<LogFile>(std::move(log));
+}
+
+// How long measuring each benchmark may take; the variable is read only
+// when `selected` holds a benchmark to measure (the selection holds
+// benchmarks only when they are measured).
+Duration bench_time_limit_of(std::span<const TestCase> selected) {
+  const bool measures = std::ranges::any_of(selected, [](const TestCase& test_case) {
+    return test_case.kind == CaseKind::benchmark && !test_case.ignored;
+  });
+  return measures ? bench_time_limit_from_environment() : Duration{};
+}
+
+// The run's side of the case events: the tally, the report and the log.
+class CaseRun final : public CaseEvents {
+ public:
+  CaseRun(const RunOptions& options, ReportWriter& writer, RunTally& tally,
+          std::optional<LogFile>& log)
+      : options_(options), writer_(writer), tally_(tally), log_(log) {}
+
+  IoResult<> case_started(const TestCase& test_case) override {
+    return writer_.case_start(test_case);
+  }
+
+  IoResult<> case_running_long(const TestCase& test_case) override {
+    return writer_.case_timeout(test_case);
+  }
+
+  IoResult<> case_finished(CaseResult result) override {
+    const bool failed = result.outcome == CaseOutcome::failed ||
+                        result.outcome == CaseOutcome::time_limit_exceeded;
+    // Nothing shows a passed case's output unless asked to.
+    if (!failed && !options_.show_output) result.output.clear();
+    const CaseResult& finished = tally_.record(std::move(result));
+    SUITE_TRY(writer_.case_result(finished));
+    if (log_) SUITE_TRY(log_->write_line(log_line(finished)));
+    return {};
+  }
+
+  bool any_failed() const override { return !tally_.success(); }
+
+ private:
+  const RunOptions& options_;
+  ReportWriter& writer_;
+  RunTally& tally_;
+  std::optional<LogFile>& log_;
+};
+
+// The settings of a run of cases that the environment gives; read only
+// when the table holds cases.
+struct CaseEnvironment {
+  bool isolate = false;
+  std::optional<std::uint64_t> case_time_limit_seconds;
+  Duration timeout_notice;
+};
+
+CaseEnvironment case_environment(SuiteTable table) {
+  if (table.empty()) return {};
+  return {isolation_from_environment(), case_time_limit_from_environment(),
+          timeout_notice_from_environment()};
+}
+
+// How the run's cases run: `threads` at once, as `options` and `environment`
+// say, benchmarks measured for at most `bench_time_limit` each.
+RunPlan run_plan(const RunOptions& options, const CaseEnvironment& environment,
+                 std::uint64_t threads, Duration bench_time_limit) {
+  return RunPlan{
+      .thread_count = threads,
+      .capture = !options.no_capture,
+      .stop_on_first_failure = options.stop_on_first_failure,
+      .force_in_process = options.force_in_process,
+      .isolate = environment.isolate,
+      .case_time_limit_seconds = environment.case_time_limit_seconds,
+      .timeout_notice = environment.timeout_notice,
+      .bench_time_limit = bench_time_limit,
+      .time_limits = options.time_limits,
+  };
+}
+
+// Runs `cases`, which the table's definitions can run, through their support.
+IoResult<> run_cases(std::span<const TestCase> cases, const RunPlan& plan, CaseEvents& events) {
+  if (cases.empty()) return {};
+  return cases.front().definition->support->run_cases(cases, plan, events);
+}
+
+}  // namespace
+
+IoResult<> list_suite(const RunOptions& options, SuiteTable table, ReportWriter& writer) {
+  SUITE_TRY_ASSIGN(std::optional<LogFile> log, open_log_file(options));
+  SUITE_TRY(writer.listing_start());
+
+  ListingCounts counts;
+  std::string line;
+  for (const TestCase& test_case : select_cases(table, options)) {
+    ++(test_case.kind == CaseKind::test ? counts.tests : counts.benchmarks);
+    if (test_case.ignored) ++counts.ignored;
+    SUITE_TRY(writer.case_listed(test_case));
+    if (log) {
+      line = case_kind_word(test_case.kind);
+      line += ' ';
+      line += test_case.name;
+      SUITE_TRY(log->write_line(line));
+    }
+  }
+  return writer.listing_finish(counts);
+}
+
+IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWriter& writer,
+                         WallClock clock) {
+  SUITE_TRY_ASSIGN(std::optional<LogFile> log, open_log_file(options));
+  const CaseEnvironment environment = case_environment(table);
+
+  RunTally tally;
+  const MonotonicInstant start = monotonic_now();
+  std::vector<TestCase> selected = select_cases(table, options);
+  if (!options.measure_benchmarks) {
+    for (TestCase& test_case : selected) test_case.kind = CaseKind::test;
+  }
+  tally.filtered_out = table.size() - selected.size();
+  // Before anything is reported, so that a malformed value stops the run
+  // before it starts.
+  const Duration bench_time_limit = bench_time_limit_of(selected);
+  const std::optional<std::uint64_t> seed = choose_shuffle_seed(options, clock);
+  tally.total = selected.size();
+  tally.reserve(tally.total);
+  SUITE_TRY(writer.run_start(tally.total, seed));
+
+  const std::uint64_t threads =
+      options.thread_count ? *options.thread_count : default_thread_count();
+
+  // Tests run first, in shuffled order when there is a seed; then the
+  // benchmarks that are measured, in table order, one at a time. Cases
+  // that are not to run are reported as ignored: those marked so, and the
+  // tests when only benchmarks are asked for.
+  for (TestCase& test_case : selected) {
+    if (test_case.kind == CaseKind::test && !options.include_tests) test_case.ignored = true;
+  }
+  const auto benchmarks = std::ranges::stable_partition(
+      selected, [](const TestCase& test_case) { return test_case.kind == CaseKind::test; });
+  const std::span<const TestCase> tests(selected.begin(), benchmarks.begin());
+  if (seed) shuffle_cases(std::span(selected.begin(), benchmarks.begin()), *seed);
+  CaseRun run(options, writer, tally, log);
+  SUITE_TRY(run_cases(tests, run_plan(options, environment, threads, bench_time_limit), run));
+  SUITE_TRY(run_cases(benchmarks, run_plan(options, environment, 1, bench_time_limit), run));
+
+  tally.elapsed = elapsed_between(start, monotonic_now());
+  assert(options.stop_on_first_failure || tally.results().size() == tally.total);
+  return writer.run_finish(tally);
+}
+
+}  // namespace suite
