@@ -4,7 +4,6 @@
 #include <suite/suite.hpp>
 
 #include "platform/fatal_error.hpp"
-#include "runtime/framework_text.hpp"
 
 // The linker places every case definition's entry in the section
 // "suite_cases" and marks its bounds with these symbols. They are weak so
@@ -23,6 +22,8 @@ constexpr std::string_view kReturnType = "QualifiedName ";
 constexpr std::string_view kNamingFunction = "suite_name_";
 constexpr std::string_view kUnnamedNamespaces[] = {"{anonymous}", "(anonymous namespace)"};
 
+std::string_view view_of(detail::Text text) { return {text.data, text.size}; }
+
 TestCase test_case_of(const detail::CaseDefinition& definition, std::string_view name) {
   return TestCase{
       .name = name,
@@ -30,7 +31,8 @@ TestCase test_case_of(const detail::CaseDefinition& definition, std::string_view
       .ignored = definition.marks.ignored,
       .panic_expected = definition.marks.must_fail,
       .integration = definition.integration,
-      .ignore_reason = detail::view_of(definition.marks.ignore_reason),
+      .ignore_reason = view_of(definition.marks.ignore_reason),
+      .expected_text = view_of(definition.marks.expected_text),
       .source_file = definition.position.file,
       .line = definition.position.line,
       .column = definition.position.column,
@@ -65,19 +67,6 @@ void append_case_name(std::string& out, std::string_view qualified_name,
   out += identifier;
 }
 
-std::optional<TestCase> find_case(std::span<const detail::CaseDefinition* const> definitions,
-                                  std::string_view name, std::string& name_storage) {
-  for (const detail::CaseDefinition* definition : definitions) {
-    // Only a definition whose identifier ends the name can bear it.
-    const std::string_view identifier = detail::view_of(definition->identifier);
-    if (!name.ends_with(identifier)) continue;
-    name_storage.clear();
-    append_case_name(name_storage, definition->qualified_name, identifier);
-    if (name_storage == name) return test_case_of(*definition, name_storage);
-  }
-  return std::nullopt;
-}
-
 CaseTable::CaseTable(std::span<const detail::CaseDefinition* const> definitions) {
   if (definitions.empty()) return;
   // A name is never longer than its qualified name and identifier together.
@@ -89,7 +78,7 @@ CaseTable::CaseTable(std::span<const detail::CaseDefinition* const> definitions)
 
   for (const detail::CaseDefinition* definition : definitions) {
     const std::size_t start = names_.size();
-    append_case_name(names_, definition->qualified_name, detail::view_of(definition->identifier));
+    append_case_name(names_, definition->qualified_name, view_of(definition->identifier));
     cases_.push_back(test_case_of(*definition, std::string_view(names_).substr(start)));
   }
   std::ranges::sort(cases_, {}, &TestCase::name);

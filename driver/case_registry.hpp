@@ -1,7 +1,6 @@
 #pragma once
 // The table of the cases that the executable's definitions register.
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,12 +18,6 @@ std::span<const detail::CaseDefinition* const> registered_definitions();
 // followed by "::", then `identifier`. Unnamed namespaces add nothing.
 void append_case_name(std::string& out, std::string_view qualified_name,
                       std::string_view identifier);
-
-// The case of `definitions` named `name`, found without building the whole
-// table, as a child process of one case does; its name is made in
-// `name_storage`, which the case views.
-std::optional<TestCase> find_case(std::span<const detail::CaseDefinition* const> definitions,
-                                  std::string_view name, std::string& name_storage);
 
 // The cases of a set of definitions, sorted by name.
 class CaseTable {

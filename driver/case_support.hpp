@@ -1,48 +1,51 @@
 #pragma once
 // What runs the cases of a run. Case definitions point to it, so an
-// executable without cases never links it in: running cases brings in
-// threads, child processes and the C++ stream library, whose start-up would
-// otherwise cost every start of an executable without cases.
+// executable without cases never links it in: running cases brings in the
+// C++ stream library and more, whose start-up would otherwise cost every
+// start of an executable without cases.
 
-#include <cstdint>
-#include <optional>
 #include <span>
-#include <string_view>
 #include <suite/suite.hpp>
+#include <sys/types.h>
 
-#include "command_line/run_options.hpp"
+#include "driver/run_configuration.hpp"
+#include "driver/worker_protocol.hpp"
 #include "platform/io_error.hpp"
 #include "report/report_writer.hpp"
-#include "driver/suite_table.hpp"
+#include "report/test_case.hpp"
 
 namespace suite {
 
-// How the cases of a run are to be run.
-struct RunPlan {
-  std::uint64_t thread_count = 1;  // cases that may run at once
-  bool capture = true;             // keep what cases write apart, per case
-  bool stop_on_first_failure = false;
-  bool force_in_process = false;  // never a child process, whatever the case
-  bool isolate = false;           // every case in a child process of its own
-  std::optional<std::uint64_t> case_time_limit_seconds{};  // a child is killed after it
-  Duration timeout_notice{};      // a case running this long is reported once
-  Duration bench_time_limit{};    // measuring one benchmark takes at most this long
-  std::optional<TimeLimits> time_limits{};
-};
-
-// How the run control hears about the cases as they run. Called one event
-// at a time, from any of the threads that run cases.
+// How the run hears about the cases as they run, one event at a time.
 class CaseEvents {
  public:
   virtual ~CaseEvents() = default;
   // A case is about to run (or to be reported as ignored).
   virtual IoResult<> case_started(const TestCase& test_case) = 0;
-  // A case has been running for longer than the plan's notice.
+  // A case has been running for longer than the configuration's notice.
   virtual IoResult<> case_running_long(const TestCase& test_case) = 0;
   // A case has finished.
   virtual IoResult<> case_finished(CaseResult result) = 0;
+  // A thread that a case started failed after the case ended: `text` (its
+  // case, and the report) goes on standard error, and the run fails.
+  virtual IoResult<> thread_failed_late(std::string_view text) = 0;
   // Whether a case has failed so far.
   virtual bool any_failed() const = 0;
+};
+
+// What a worker process is given besides the cases, which it shares with
+// the run from the moment it was forked.
+struct WorkerSetup {
+  int commands = -1;  // the read end of its command pipe
+  int channel = -1;   // the write end of its channel
+  // The run's process and its own ends of the two pipes, where the worker
+  // finds them again if a case closed its ends: /proc/{run}/fd/{number}.
+  pid_t run = 0;
+  int run_commands = -1;
+  int run_channel = -1;
+  FrameMarker marker{};
+  bool capture = true;           // descriptors 1 and 2 go to the channel
+  Duration bench_time_limit{};   // measuring one benchmark takes at most this long
 };
 
 }  // namespace suite
@@ -50,18 +53,15 @@ class CaseEvents {
 namespace suite::detail {
 
 struct CaseSupport {
-  // Runs `cases` in their order as `plan` says, reporting through `events`;
-  // cases marked ignored are reported without running. Stops at the first
-  // error of `events`.
-  IoResult<> (*run_cases)(std::span<const TestCase> cases, const RunPlan& plan,
-                          CaseEvents& events);
-  // Serves, as the launcher of a run's child processes, the requests of the
-  // process that started this one, and ends the process.
-  void (*serve_as_launcher)();
+  // Runs `cases` one at a time on this thread, in this process, as the
+  // configuration says, reporting through `events`; cases marked ignored
+  // are reported without running. Stops at the first error of `events`.
+  IoResult<> (*run_in_process)(std::span<const TestCase> cases,
+                               const RunConfiguration& configuration,
+                               Duration bench_time_limit, CaseEvents& events);
+  // Serves, as a worker process, the run that forked it, running the
+  // cases it asks for; ends the process.
+  void (*serve_as_worker)(std::span<const TestCase> cases, const WorkerSetup& setup);
 };
-
-// The environment variable that makes an executable the launcher of a
-// run's child processes.
-inline constexpr const char* kLauncherVariable = "SUITE_CHILD_LAUNCHER";
 
 }  // namespace suite::detail

@@ -1,17 +1,20 @@
 #include "driver/run_control.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <optional>
 #include <string>
 
 #include "command_line/environment_settings.hpp"
 #include "report/log_line.hpp"
-#include "driver/case_support.hpp"
 #include "driver/case_order.hpp"
+#include "driver/case_support.hpp"
 #include "driver/case_selection.hpp"
 #include "driver/log_file.hpp"
 #include "driver/shuffle_seed.hpp"
+#include "driver/supervisor.hpp"
+#include "platform/standard_output.hpp"
 
 namespace suite {
 namespace {
@@ -58,50 +61,35 @@ class CaseRun final : public CaseEvents {
     return {};
   }
 
+  // May come from any thread of a case run in this process.
+  IoResult<> thread_failed_late(std::string_view text) override {
+    failed_late_.store(true);
+    return write_standard_error(text);
+  }
+
   bool any_failed() const override { return !tally_.success(); }
+
+  // Whether a thread of a case failed after its case ended.
+  bool failed_late() const { return failed_late_.load(); }
 
  private:
   const RunOptions& options_;
   ReportWriter& writer_;
   RunTally& tally_;
   std::optional<LogFile>& log_;
+  std::atomic<bool> failed_late_ = false;
 };
 
-// The settings of a run of cases that the environment gives; read only
-// when the table holds cases.
-struct CaseEnvironment {
-  bool isolate = false;
-  std::optional<std::uint64_t> case_time_limit_seconds;
-  Duration timeout_notice;
-};
-
-CaseEnvironment case_environment(SuiteTable table) {
-  if (table.empty()) return {};
-  return {isolation_from_environment(), case_time_limit_from_environment(),
-          timeout_notice_from_environment()};
-}
-
-// How the run's cases run: `threads` at once, as `options` and `environment`
-// say, benchmarks measured for at most `bench_time_limit` each.
-RunPlan run_plan(const RunOptions& options, const CaseEnvironment& environment,
-                 std::uint64_t threads, Duration bench_time_limit) {
-  return RunPlan{
-      .thread_count = threads,
-      .capture = !options.no_capture,
-      .stop_on_first_failure = options.stop_on_first_failure,
-      .force_in_process = options.force_in_process,
-      .isolate = environment.isolate,
-      .case_time_limit_seconds = environment.case_time_limit_seconds,
-      .timeout_notice = environment.timeout_notice,
-      .bench_time_limit = bench_time_limit,
-      .time_limits = options.time_limits,
-  };
-}
-
-// Runs `cases`, which the table's definitions can run, through their support.
-IoResult<> run_cases(std::span<const TestCase> cases, const RunPlan& plan, CaseEvents& events) {
+// Runs `cases` on at most `workers` at once, as the configuration says:
+// in worker processes, or in this process.
+IoResult<> run_cases(std::span<const TestCase> cases, const RunConfiguration& configuration,
+                     std::uint64_t workers, Duration bench_time_limit, CaseEvents& events) {
   if (cases.empty()) return {};
-  return cases.front().definition->support->run_cases(cases, plan, events);
+  if (configuration.in_process) {
+    return cases.front().definition->support->run_in_process(cases, configuration,
+                                                             bench_time_limit, events);
+  }
+  return supervise_cases(cases, configuration, workers, bench_time_limit, events);
 }
 
 }  // namespace
@@ -126,10 +114,10 @@ IoResult<> list_suite(const RunOptions& options, SuiteTable table, ReportWriter&
   return writer.listing_finish(counts);
 }
 
-IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWriter& writer,
-                         WallClock clock) {
+IoResult<bool> run_suite(const RunConfiguration& configuration, SuiteTable table,
+                         ReportWriter& writer, WallClock clock) {
+  const RunOptions& options = configuration.options;
   SUITE_TRY_ASSIGN(std::optional<LogFile> log, open_log_file(options));
-  const CaseEnvironment environment = case_environment(table);
 
   RunTally tally;
   const MonotonicInstant start = monotonic_now();
@@ -146,9 +134,6 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
   tally.reserve(tally.total);
   SUITE_TRY(writer.run_start(tally.total, seed));
 
-  const std::uint64_t threads =
-      options.thread_count ? *options.thread_count : default_thread_count();
-
   // Tests run first, in shuffled order when there is a seed; then the
   // benchmarks that are measured, in table order, one at a time. Cases
   // that are not to run are reported as ignored: those marked so, and the
@@ -161,8 +146,9 @@ IoResult<bool> run_suite(const RunOptions& options, SuiteTable table, ReportWrit
   const std::span<const TestCase> tests(selected.begin(), benchmarks.begin());
   if (seed) shuffle_cases(std::span(selected.begin(), benchmarks.begin()), *seed);
   CaseRun run(options, writer, tally, log);
-  SUITE_TRY(run_cases(tests, run_plan(options, environment, threads, bench_time_limit), run));
-  SUITE_TRY(run_cases(benchmarks, run_plan(options, environment, 1, bench_time_limit), run));
+  SUITE_TRY(run_cases(tests, configuration, configuration.thread_count, bench_time_limit, run));
+  SUITE_TRY(run_cases(benchmarks, configuration, 1, bench_time_limit, run));
+  if (run.failed_late()) tally.record_late_failure();
 
   tally.elapsed = elapsed_between(start, monotonic_now());
   assert(options.stop_on_first_failure || tally.results().size() == tally.total);

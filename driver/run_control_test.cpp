@@ -63,6 +63,8 @@ constexpr TestCase kFixture[] = {
 
 using Events = std::vector<std::string>;
 
+RunConfiguration configured(RunOptions options) { return {.options = std::move(options)}; }
+
 TEST(ListSuite, ListsTheSelectedCasesAndCountsThem) {
   RecordingWriter writer;
   ASSERT_TRUE(list_suite(RunOptions{}, kFixture, writer));
@@ -103,7 +105,7 @@ TEST(ListSuite, ALogFileThatCannotBeCreatedStopsBeforeAnyEvent) {
   EXPECT_TRUE(writer.events.empty());
 
   RecordingWriter run_writer;
-  const IoResult<bool> run = run_suite(options, SuiteTable{}, run_writer);
+  const IoResult<bool> run = run_suite(configured(options), SuiteTable{}, run_writer);
   ASSERT_FALSE(run);
   EXPECT_EQ(run.error().os_number(), ENOENT);
   EXPECT_TRUE(run_writer.events.empty());
@@ -118,7 +120,7 @@ TEST(ListSuite, AWriterErrorStopsTheListingAtOnce) {
 
 TEST(RunSuite, TheEmptyTableRunsNothingAndSucceeds) {
   RecordingWriter writer;
-  const IoResult<bool> result = run_suite(RunOptions{}, SuiteTable{}, writer);
+  const IoResult<bool> result = run_suite(configured(RunOptions{}), SuiteTable{}, writer);
   ASSERT_TRUE(result);
   EXPECT_TRUE(*result);
   EXPECT_EQ(writer.events, (Events{"run-start 0", "run-finish"}));
@@ -133,7 +135,7 @@ TEST(RunSuite, CasesLeftOutByTheFiltersCountAsFilteredOut) {
   RunOptions options;
   options.name_filters = {"nothing matches"};
   RecordingWriter writer;
-  ASSERT_TRUE(run_suite(options, kFixture, writer));
+  ASSERT_TRUE(run_suite(configured(options), kFixture, writer));
   EXPECT_EQ(writer.finished_tally.filtered_out, 3u);
   EXPECT_EQ(writer.finished_tally.total, 0u);
 }
@@ -144,20 +146,20 @@ TEST(RunSuite, RunStartCarriesTheShuffleSeed) {
   RunOptions options;
   options.order_seed = UINT64_MAX;
   RecordingWriter given;
-  ASSERT_TRUE(run_suite(options, SuiteTable{}, given, fixed_clock));
+  ASSERT_TRUE(run_suite(configured(options), SuiteTable{}, given, fixed_clock));
   EXPECT_EQ(given.events.front(), "run-start 0 seed 18446744073709551615");
 
   RunOptions shuffled;
   shuffled.shuffle_order = true;
   RecordingWriter drawn;
-  ASSERT_TRUE(run_suite(shuffled, SuiteTable{}, drawn, fixed_clock));
+  ASSERT_TRUE(run_suite(configured(shuffled), SuiteTable{}, drawn, fixed_clock));
   EXPECT_EQ(drawn.events.front(), "run-start 0 seed 1000000000042");
 }
 
 TEST(RunSuite, AFailedRunStartEndsTheRunWithoutRunFinish) {
   RecordingWriter writer;
   writer.fail_at = "run-start";
-  const IoResult<bool> result = run_suite(RunOptions{}, SuiteTable{}, writer);
+  const IoResult<bool> result = run_suite(configured(RunOptions{}), SuiteTable{}, writer);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind(), ErrorKind::BrokenPipe);
   EXPECT_EQ(writer.events, (Events{"run-start 0"}));

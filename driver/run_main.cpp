@@ -11,13 +11,11 @@
 #include <suite/suite.hpp>
 #include <vector>
 
-#include "platform/environment.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/resource_exhaustion.hpp"
 #include "platform/standard_output.hpp"
 #include "platform/utf8.hpp"
 #include "driver/case_registry.hpp"
-#include "driver/case_support.hpp"
 #include "driver/suite_main.hpp"
 
 namespace suite {
@@ -58,10 +56,7 @@ int run_main(int argc, char** argv) {
   report_resource_exhaustion();
   const std::vector<std::string_view> arguments =
       arguments_as_text(std::span(argv, static_cast<std::size_t>(argc)));
-  const std::span<const detail::CaseDefinition* const> definitions = registered_definitions();
-  if (!definitions.empty() && environment_text(detail::kLauncherVariable))
-    definitions.front()->support->serve_as_launcher();
-  const CaseTable table(definitions);
+  const CaseTable table(registered_definitions());
   const int status = suite_main(table.cases(), arguments);
   // Nobody is left to tell of a failure to write what remains.
   (void)standard_output().flush();

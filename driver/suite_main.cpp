@@ -8,7 +8,7 @@
 #include "platform/process_exit.hpp"
 #include "platform/standard_output.hpp"
 #include "driver/run_control.hpp"
-#include "driver/test_runner.hpp"
+#include "driver/run_configuration.hpp"
 #include "driver/writer_selection.hpp"
 
 namespace suite {
@@ -41,13 +41,16 @@ void list(const RunOptions& options, SuiteTable table) {
     exit_with_io_error(listed.error());
 }
 
-int run(const RunOptions& options, SuiteTable table, std::string_view program_name) {
+int run(RunOptions options, SuiteTable table, std::string_view program_name) {
   IoResult<bool> success = [&]() -> IoResult<bool> {
+    SUITE_TRY_ASSIGN(const RunConfiguration configuration,
+                     resolve_run_configuration(std::move(options), table));
     std::unique_ptr<ReportWriter> writer =
-        make_run_writer(options, program_name, longest_name_length(table));
-    if (options.junit_copy_path)
-      SUITE_TRY(add_junit_copy(writer, *options.junit_copy_path, program_name));
-    return run_suite(options, table, *writer);
+        make_run_writer(configuration, program_name, longest_name_length(table));
+    if (configuration.options.junit_copy_path) {
+      SUITE_TRY(add_junit_copy(writer, *configuration.options.junit_copy_path, program_name));
+    }
+    return run_suite(configuration, table, *writer);
   }();
   if (!success) exit_with_io_error(success.error());
   return *success ? 0 : kFailureStatus;
@@ -65,11 +68,8 @@ int suite_main(SuiteTable table, std::span<const std::string_view> arguments) {
     list(options, table);
     return 0;
   }
-  if (!table.empty()) {
-    if (auto adopted = adopt_test_runner_settings(options); !adopted)
-      exit_with_io_error(adopted.error());
-  }
-  return run(options, table, arguments.empty() ? std::string_view() : arguments.front());
+  return run(std::move(options), table,
+             arguments.empty() ? std::string_view() : arguments.front());
 }
 
 }  // namespace suite

@@ -3,7 +3,6 @@
 #include <optional>
 #include <unistd.h>
 
-#include "command_line/environment_settings.hpp"
 #include "report/console_report.hpp"
 #include "report/json_report_writer.hpp"
 #include "report/junit_report_writer.hpp"
@@ -51,17 +50,16 @@ std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
   return std::make_unique<PrettyReportWriter>(std::move(output), ReportSettings{});
 }
 
-std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
+std::unique_ptr<ReportWriter> make_run_writer(const RunConfiguration& configuration,
                                               std::string_view program_name,
                                               std::size_t name_width) {
+  const RunOptions& options = configuration.options;
   ConsoleOutput output = open_console_output(/*hold_lock=*/false);
-  const std::uint64_t thread_count =
-      options.thread_count ? *options.thread_count : default_thread_count();
   const ReportSettings settings{.color = color_enabled(options),
                                 .show_output = options.show_output,
                                 .time_limits = options.time_limits,
                                 .name_width = name_width,
-                                .multithreaded = thread_count >= 2};
+                                .multithreaded = configuration.multithreaded()};
   switch (options.report_format) {
     case ReportFormat::terse:
       return std::make_unique<TerseReportWriter>(std::move(output), settings);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command_line/run_options.hpp"
+#include "driver/run_configuration.hpp"
 #include "platform/io_error.hpp"
 #include "report/report_writer.hpp"
 
@@ -15,13 +16,11 @@ namespace suite {
 // describes one: never with colour, and a `junit` listing is the `pretty` one.
 std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options);
 
-// The writer of a run, on the colour terminal when the environment
-// describes one, with the colour that `options` and standard output allow.
-// Takes the thread count after the terminal unless `options` gives it, so a
-// malformed thread-count variable is fatal here, before any output.
-// `program_name` is the executable's path as it was started; `name_width`
-// the length of the table's longest case name.
-std::unique_ptr<ReportWriter> make_run_writer(const RunOptions& options,
+// The writer of a run as `configuration` says, on the colour terminal when
+// the environment describes one, with the colour that the options and
+// standard output allow. `program_name` is the executable's path as it was
+// started; `name_width` the length of the table's longest case name.
+std::unique_ptr<ReportWriter> make_run_writer(const RunConfiguration& configuration,
                                               std::string_view program_name,
                                               std::size_t name_width);
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
+#include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/environment.hpp"
@@ -18,16 +20,22 @@ namespace {
 
 constinit FatalErrorHook installed_hook = nullptr;
 
-// Only the first report of a process tells how to see a backtrace.
-constinit std::atomic<bool> first_report_made = false;
+// Only the first report tells how to see a backtrace: the first of the
+// process, or of every process that shares the flag.
+constinit std::atomic<bool> first_report_made_here = false;
+constinit std::atomic<std::atomic<bool>*> first_report_made = &first_report_made_here;
 
 constinit thread_local std::string_view thread_report_name;
+// The name of threads without a name of their own: the case the process
+// runs, if any.
+constinit std::atomic<const std::string_view*> process_report_name = nullptr;
 
 constexpr const char* kBacktraceVariable = "SUITE_BACKTRACE";
 constexpr int kBacktraceDepth = 64;
 
 std::string_view current_thread_name() {
   if (!thread_report_name.empty()) return thread_report_name;
+  if (const std::string_view* name = process_report_name.load()) return *name;
   return gettid() == getpid() ? "main" : "<unnamed>";
 }
 
@@ -96,7 +104,7 @@ bool append_report(Text& text, std::string_view message, const SourcePosition& w
   text.append(message);
   text.append("\n");
   if (backtrace_requested()) return true;
-  if (!first_report_made.exchange(true)) {
+  if (!first_report_made.load()->exchange(true)) {
     text.append("note: run with ");
     text.append(kBacktraceVariable);
     text.append("=1 to display a backtrace\n");
@@ -126,6 +134,17 @@ std::string failure_report(std::string_view message, const SourcePosition& where
 }
 
 void set_thread_report_name(std::string_view name) { thread_report_name = name; }
+
+void set_process_report_name(const std::string_view* name) { process_report_name.store(name); }
+
+void share_first_report_with_forks() {
+  if (first_report_made.load() != &first_report_made_here) return;
+  void* page = mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE,
+                    MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  // Without the page, each process tells once, which only repeats a note.
+  if (page == MAP_FAILED) return;
+  first_report_made.store(new (page) std::atomic<bool>(first_report_made_here.load()));
+}
 
 bool backtrace_requested() {
   const std::optional<std::string_view> value =

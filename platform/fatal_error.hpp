@@ -48,6 +48,15 @@ std::string failure_report(std::string_view message, const SourcePosition& where
 // back its own ("main" or "<unnamed>").
 void set_thread_report_name(std::string_view name);
 
+// Names the threads that have no name of their own, as the case that the
+// process runs does for every thread of it; null gives them back theirs.
+// `name` lives until it is replaced.
+void set_process_report_name(const std::string_view* name);
+
+// Makes the first report, which alone tells how to see a backtrace, one for
+// this process and the processes it forks from now on together.
+void share_first_report_with_forks();
+
 // True when the backtrace variable asks for a backtrace (set, and not "0").
 bool backtrace_requested();
 

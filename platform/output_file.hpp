@@ -5,28 +5,27 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/descriptor.hpp"
 #include "platform/io_error.hpp"
 
 namespace suite {
 
-// An open file, written unbuffered and closed when the object goes away.
+// An open file, written unbuffered and closed when the object goes away (a
+// failed close loses nothing: the file holds what was written). Its
+// descriptor is a private one.
 class OutputFile {
  public:
   // Creates the file at `path`, or empties an existing one (permission bits
   // 0666 before the umask).
   static IoResult<OutputFile> create(std::string_view path);
 
-  OutputFile(OutputFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  OutputFile& operator=(OutputFile&&) = delete;
-  ~OutputFile();
-
   // Writes all of `text`.
   IoResult<> write(std::string_view text);
 
  private:
-  explicit OutputFile(int descriptor) : descriptor_(descriptor) {}
+  explicit OutputFile(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
 
-  int descriptor_;
+  Descriptor descriptor_;
 };
 
 }  // namespace suite

@@ -118,6 +118,11 @@ IoResult<> StandardOutput::write_and_flush(std::string_view text) {
 
 StreamLock StandardOutput::lock() { return StreamLock(standard_output_mutex); }
 
+void StandardOutput::drop_buffered() {
+  const StreamLock held(standard_output_mutex);
+  standard_output_buffer.drop_buffered();
+}
+
 pthread_mutex_t& standard_error_mutex() { return standard_error_lock; }
 
 IoResult<> write_standard_error(std::string_view text) {

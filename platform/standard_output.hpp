@@ -37,6 +37,8 @@ class LineBufferedOutput {
   IoResult<> write_and_flush(std::string_view text);
   // The bytes waiting in the buffer.
   std::string_view buffered() const { return {buffer_, size_}; }
+  // Forgets the bytes waiting in the buffer, unwritten.
+  void drop_buffered() { size_ = 0; }
 
  private:
   IoResult<> write_buffered(std::string_view text);
@@ -74,6 +76,9 @@ class StandardOutput {
   IoResult<> write_and_flush(std::string_view text);
   // Holds the lock across several calls, e.g. for a whole listing.
   StreamLock lock();
+  // Forgets what is buffered, unwritten: a process forked from the one
+  // that writes the report must not write its parent's pieces again.
+  void drop_buffered();
 };
 
 // The process's standard output. Inline, since every console write asks for

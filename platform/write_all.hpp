@@ -13,7 +13,8 @@ namespace suite {
 using WriteCall = ssize_t (*)(int descriptor, const void* bytes, size_t count);
 
 // Writes every byte of `bytes` to `descriptor`: repeats partial writes,
-// retries writes interrupted by a signal, and fails with WriteZero when a
+// retries writes interrupted by a signal, waits for room on a descriptor
+// that would block (a non-blocking one), and fails with WriteZero when a
 // write accepts no byte. On failure, `written` tells how many bytes went out.
 IoResult<> write_all(int descriptor, std::string_view bytes, WriteCall call,
                      std::size_t& written);

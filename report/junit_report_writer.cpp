@@ -84,7 +84,7 @@ IoResult<bool> JunitReportWriter::run_finish(const RunTally& tally) {
   suite_tag.reserve(kSuiteTagCapacity);
   suite_tag += R"(<testsuite name="test" package="test" id="0" errors="0")";
   append_count(suite_tag, "failures", tally.failed());
-  append_count(suite_tag, "tests", tally.total);
+  append_count(suite_tag, "tests", tally.results().size());
   append_count(suite_tag, "skipped", tally.ignored());
   suite_tag += " >";
   SUITE_TRY(output_.write(suite_tag));

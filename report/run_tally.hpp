@@ -39,8 +39,10 @@ class RunTally {
   std::size_t ignored() const { return count(CaseOutcome::ignored); }
   // Benchmarks measured.
   std::size_t measured() const { return count(CaseOutcome::measured); }
-  // A run succeeds when no case failed.
-  bool success() const { return failed() == 0; }
+  // A thread that a case started failed after the case ended.
+  void record_late_failure() { failed_late_ = true; }
+  // A run succeeds when no case failed, nor a thread of one after it.
+  bool success() const { return failed() == 0 && !failed_late_; }
 
  private:
   std::size_t count(CaseOutcome outcome) const {
@@ -49,6 +51,7 @@ class RunTally {
 
   std::array<std::size_t, static_cast<std::size_t>(CaseOutcome::measured) + 1> counts_{};
   std::vector<CaseResult> results_;
+  bool failed_late_ = false;
 };
 
 }  // namespace suite

@@ -27,6 +27,9 @@ struct TestCase {
   bool panic_expected = false;   // marked as expected to fail
   bool integration = false;      // timed against the integration band
   std::string_view ignore_reason{};  // empty when the mark gives none
+  // For a case that must fail: the text that one of its failures' messages
+  // must hold (empty: any failure will do).
+  std::string_view expected_text{};
   std::string_view source_file{};  // as the compiler named it
   std::uint32_t line = 0;
   std::uint32_t column = 0;

@@ -1,30 +1,26 @@
 // What the macros and functions of <suite/suite.hpp> call in a case.
 
 #include <exception>
-#include <functional>
+#include <memory>
 #include <suite/suite.hpp>
-#include <vector>
 
 #include "platform/fatal_error.hpp"
-#include "platform/thread_start.hpp"
 #include "runtime/bench_measurement.hpp"
 #include "runtime/framework_text.hpp"
+#include "runtime/in_process.hpp"
 #include "runtime/running_case.hpp"
 
 namespace suite::detail {
-namespace {
-
-using ThreadStartParts = std::vector<std::function<void()>>;
-
-}  // namespace
 
 void fail(Text text, Position where) {
   const std::string_view message = view_of(text);
   const SourcePosition position{where.file, where.line, where.column};
-  const std::shared_ptr<RunningCase>& running = current_case();
-  // Without a case, or when the case cannot unwind, the failure ends the
-  // process; its captured output goes first (the fatal-error hook).
-  if (!running || !running->unwinds()) fatal_error_at(message, position);
+  const std::shared_ptr<RunningCase> running = current_case();
+  if (!running) fatal_error_at(message, position);
+  // A thread that user code started on its own has no runner to unwind to,
+  // nor has a case whose file was compiled without exceptions.
+  if (!thread_unwinds_to_runner() || !running->unwinds())
+    running->fail_without_unwinding(message, position);
   running->report_failure(message, position);
   throw CaseFailure{};
 }
@@ -41,7 +37,7 @@ void fail_comparison(Comparison comparison, const void* left, ValueWriter write_
 }
 
 void fail_with_current_exception() noexcept {
-  const std::shared_ptr<RunningCase>& running = current_case();
+  const std::shared_ptr<RunningCase> running = current_case();
   if (!running) std::terminate();  // as an exception leaving any thread does
   try {
     throw;
@@ -53,13 +49,14 @@ void fail_with_current_exception() noexcept {
 }
 
 ThreadInheritance ThreadInheritance::from_current_thread() {
-  return ThreadInheritance(new ThreadStartParts(collect_thread_start_parts()));
+  return ThreadInheritance(new std::shared_ptr<RunningCase>(current_case()));
 }
 
-ThreadInheritance::~ThreadInheritance() { delete static_cast<ThreadStartParts*>(parts_); }
+ThreadInheritance::~ThreadInheritance() { delete static_cast<std::shared_ptr<RunningCase>*>(parts_); }
 
 void ThreadInheritance::adopt() const {
-  for (const std::function<void()>& part : *static_cast<const ThreadStartParts*>(parts_)) part();
+  set_thread_case(*static_cast<const std::shared_ptr<RunningCase>*>(parts_));
+  prepare_thread_for_crash_reports();
 }
 
 }  // namespace suite::detail

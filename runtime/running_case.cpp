@@ -1,15 +1,14 @@
 #include "runtime/running_case.hpp"
 
-#include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
+#include <iostream>
 #include <suite/suite.hpp>
 #include <typeinfo>
+#include <unistd.h>
 
-#include "platform/standard_output.hpp"
 #include "platform/write_all.hpp"
 
 namespace suite {
@@ -35,9 +34,27 @@ void call_body(const detail::CaseDefinition& definition, Bencher& bencher) {
   }
 }
 
+thread_local std::shared_ptr<RunningCase> thread_case;
+
+std::mutex process_case_mutex;
+std::shared_ptr<RunningCase> process_case;
+
+// "\nthread of case '{name}' failed after the case ended\n"
+std::string late_failure_header(std::string_view name) {
+  std::string header = "\nthread of case '";
+  header += name;
+  header += "' failed after the case ended\n";
+  return header;
+}
+
 }  // namespace
 
+bool RunningCase::unwinds() const {
+  return test_case_.definition == nullptr || test_case_.definition->unwinds;
+}
+
 void RunningCase::run_body(Bencher& bencher) {
+  start_ = monotonic_now();
   if (!unwinds()) return call_body(*test_case_.definition, bencher);
   try {
     call_body(*test_case_.definition, bencher);
@@ -48,70 +65,54 @@ void RunningCase::run_body(Bencher& bencher) {
   }
 }
 
-bool RunningCase::unwinds() const {
-  return test_case_.definition == nullptr || test_case_.definition->unwinds;
-}
-
-void RunningCase::write_output(std::string_view bytes) {
+void RunningCase::end() {
   const std::lock_guard held(mutex_);
-  output_ += bytes;
-}
-
-void RunningCase::write_output_before_exit() const {
-  // A hundred tries a millisecond apart: another thread may be adding to
-  // the output right now, or this one may have failed while it did.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (mutex_.try_lock()) {
-      (void)standard_output().write(output_);
-      mutex_.unlock();
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
-void RunningCase::write_crash_report(std::string_view signal_name) const {
-  const auto write_text = [](std::string_view text) {
-    std::size_t written = 0;
-    (void)write_all(STDERR_FILENO, text, &::write, written);
-  };
-  write_text("\ncase '");
-  write_text(test_case_.name);
-  write_text("' was running when the process received ");
-  write_text(signal_name);
-  write_text("\n");
-  if (mutex_.try_lock()) {
-    write_text(output_);
-    mutex_.unlock();
-  }
-}
-
-RunningCase::Leftovers RunningCase::take_leftovers() {
-  const std::lock_guard held(mutex_);
-  return {std::move(output_), failure_};
+  ended_ = true;
 }
 
 void RunningCase::report_failure(std::string_view message, const SourcePosition& where) {
-  const std::string report = failure_report(message, where);
-  const std::lock_guard held(mutex_);
-  if (captured_) {
-    output_ += report;
-  } else {
-    // What the case printed before it failed comes before the report.
-    std::fflush(stdout);
-    (void)write_standard_error(report);
+  std::string report = failure_report(message, where);
+  // What the case printed before it failed comes before the report.
+  flush_standard_streams();
+  std::unique_lock held(mutex_);
+  if (ended_) {
+    held.unlock();
+    return host_.late_failure(late_failure_header(test_case_.name) + report);
   }
-  if (!failure_) failure_ = std::string(message);
+  std::size_t written = 0;
+  (void)write_all(host_.report_descriptor(), report, &::write, written);
+  if (!failures_.add(message, test_case_.expected_text)) return;
+  held.unlock();
+  host_.failure_recorded(*this, message);
 }
 
-std::optional<std::string> RunningCase::failure() const {
+void RunningCase::fail_without_unwinding(std::string_view message, const SourcePosition& where) {
+  host_.end_after_failure(*this, message, where);
+  std::abort();  // the host ends the process; the call is virtual
+}
+
+FailureRecord RunningCase::failures() const {
   const std::lock_guard held(mutex_);
-  return failure_;
+  return failures_;
 }
 
-std::shared_ptr<RunningCase>& current_case() {
-  thread_local std::shared_ptr<RunningCase> running;
-  return running;
+std::shared_ptr<RunningCase> current_case() {
+  if (thread_case) return thread_case;
+  const std::lock_guard held(process_case_mutex);
+  return process_case;
+}
+
+bool thread_unwinds_to_runner() { return thread_case != nullptr; }
+
+void set_thread_case(std::shared_ptr<RunningCase> running) {
+  set_thread_report_name(running ? running->test_case().name : std::string_view());
+  thread_case = std::move(running);
+}
+
+void set_process_case(std::shared_ptr<RunningCase> running) {
+  set_process_report_name(running ? &running->test_case().name : nullptr);
+  const std::lock_guard held(process_case_mutex);
+  process_case = std::move(running);
 }
 
 void report_uncaught_exception(RunningCase& running) {
@@ -126,6 +127,14 @@ void report_uncaught_exception(RunningCase& running) {
   }
   const TestCase& test_case = running.test_case();
   running.report_failure(message, {test_case.source_file, test_case.line, test_case.column});
+}
+
+void flush_standard_streams() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
 }
 
 }  // namespace suite

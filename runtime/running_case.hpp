@@ -1,84 +1,103 @@
 #pragma once
-// The case that a thread works for: the thread that runs it and the
-// threads that the case started.
+// The case that a process runs: where its failure reports go, what they
+// record, and what a failure that cannot unwind does.
 
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <string>
 #include <string_view>
 
+#include "driver/case_verdict.hpp"
+#include "platform/clock.hpp"
 #include "platform/fatal_error.hpp"
 #include "report/test_case.hpp"
 
 namespace suite {
 
 class Bencher;
+class RunningCase;
 
-// A case while it runs: its captured output and its first failure, shared
-// by every thread that works for it.
+// The process that runs cases, a worker or the run's own: it hears of the
+// failures that judging needs and decides what cannot unwind.
+class CaseHost {
+ public:
+  virtual ~CaseHost() = default;
+  // Where failure reports go now: the case's captured output, else
+  // standard error; never a descriptor that the case took over.
+  virtual int report_descriptor() = 0;
+  // A failure of `running` changed its record: the first failure, or the
+  // first whose message holds the expected text.
+  virtual void failure_recorded(const RunningCase& running, std::string_view message) = 0;
+  // A failure of `running` at `where` that cannot unwind to the case's
+  // runner: reports it and ends the case's process.
+  [[noreturn]] virtual void end_after_failure(RunningCase& running, std::string_view message,
+                                              const SourcePosition& where) = 0;
+  // A thread of a case failed after the case ended; `text` names the case
+  // and holds the report, for standard error. Fails the run.
+  virtual void late_failure(std::string_view text) = 0;
+};
+
+// A case while it runs, shared by the threads that work for it: the case's
+// own thread and those it started with suite::start_thread.
 class RunningCase {
  public:
-  // `test_case` about to run; `captured` keeps what it writes.
-  RunningCase(const TestCase& test_case, bool captured)
-      : test_case_(test_case), captured_(captured) {}
+  // `test_case`, about to run in `host`.
+  RunningCase(const TestCase& test_case, CaseHost& host) : test_case_(test_case), host_(host) {}
 
-  // The case.
   const TestCase& test_case() const { return test_case_; }
-  // Whether a failure can unwind its body back to the runner.
+  // Whether a failure can unwind the body back to the runner: the case's
+  // file was compiled with exceptions.
   bool unwinds() const;
   // Runs the case's body on the calling thread, which works for the case;
-  // a benchmark's body gets `bencher`. A failure is reported and recorded;
-  // a failure of a case that cannot unwind ends the process.
+  // a benchmark's body gets `bencher`. A failure is reported and recorded.
   void run_body(Bencher& bencher);
-  // Whether what the case writes is kept instead of passing through.
-  bool captured() const { return captured_; }
+  // The body has returned: a failure of a thread of the case from now on
+  // is a late one.
+  void end();
 
-  // Adds `bytes` to the captured output.
-  void write_output(std::string_view bytes);
-  // Writes the captured output so far to standard output without
-  // allocating, for a failure that ends the process. Gives up when the
-  // output stays locked, as it does when the failure struck while the
-  // output grew.
-  void write_output_before_exit() const;
-  // Writes on standard error that the case was running when the process
-  // received `signal_name`, then its captured output. Safe in a signal
-  // handler; leaves the output out when it is locked.
-  void write_crash_report(std::string_view signal_name) const;
-  // What a case leaves when its body has returned.
-  struct Leftovers {
-    std::string output;                   // the captured output
-    std::optional<std::string> failure;  // the first failure's message
-  };
-  // Takes the captured output away, with the failure, under one hold of
-  // the lock, since every case asks for both.
-  Leftovers take_leftovers();
-
-  // Writes the failure report for `message` at `where` (into the captured
-  // output, or on standard error without capture) and records the failure
-  // unless one is recorded already.
+  // Writes the failure report for `message` at `where` after what the case
+  // wrote so far, and records the failure.
   void report_failure(std::string_view message, const SourcePosition& where);
-  // The message of the first failure, if the case failed.
-  std::optional<std::string> failure() const;
+  // Reports the failure and ends the process, through the host, for a
+  // failure that cannot unwind.
+  [[noreturn]] void fail_without_unwinding(std::string_view message,
+                                           const SourcePosition& where);
+  // The failures recorded so far.
+  FailureRecord failures() const;
+  // The time from the start of the body until now.
+  Duration elapsed() const { return elapsed_between(start_, monotonic_now()); }
 
  private:
   const TestCase test_case_;
-  const bool captured_;
+  CaseHost& host_;
+  MonotonicInstant start_ = monotonic_now();
   mutable std::mutex mutex_;
-  std::string output_;
-  std::optional<std::string> failure_;
+  FailureRecord failures_;
+  bool ended_ = false;
 };
 
 // Thrown to unwind a failed case's body back to the runner; the failure is
-// recorded in its RunningCase already.
+// reported and recorded already.
 struct CaseFailure {};
 
-// The case the calling thread works for, or null.
-std::shared_ptr<RunningCase>& current_case();
+// The case that the calling thread works for: its own, else the one that
+// its process runs (a thread that user code started without the
+// framework), else null.
+std::shared_ptr<RunningCase> current_case();
+// Whether the calling thread works for `current_case()` through the
+// framework, so that a failure can unwind to a runner: the case's own
+// thread, or one started with suite::start_thread.
+bool thread_unwinds_to_runner();
 
-// Reports the exception being handled as an uncaught exception of the
-// calling thread's case, at the case's own position. Call from a catch
-// block, with a current case.
+// Makes `running` the calling thread's case, or none when it is null.
+void set_thread_case(std::shared_ptr<RunningCase> running);
+// Makes `running` the case that this process runs, or none when it is null.
+void set_process_case(std::shared_ptr<RunningCase> running);
+
+// Reports the exception being handled as an uncaught exception of
+// `running`, at the case's own position. Call from a catch block.
 void report_uncaught_exception(RunningCase& running);
+
+// Flushes the C and C++ standard output and error streams.
+void flush_standard_streams();
 
 }  // namespace suite

@@ -9,6 +9,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 
 #include "tests/suite_process.hpp"
 
@@ -148,39 +149,54 @@ TEST(ConcurrencyEndToEnd, ACaseRunningLongIsReportedOnceOnlyWithSeveralThreads) 
             std::string::npos);
 }
 
-TEST(ConcurrencyEndToEnd, ACrashReportsEveryRunningCaseAndEndsWithStatus101) {
-  std::vector<std::pair<std::string, std::string>> cases = {
-      {"crashes", "SIGSEGV\nabout to crash\n"},
-      {"aborts", "SIGABRT\nabout to abort\n"},
-      {"raises_sigfpe", "SIGFPE\n"},
-      {"raises_sigbus", "SIGBUS\n"},
-      {"raises_sigill", "SIGILL\n"},
+// The crashing cases of the fixture, with the signal each dies of and what
+// it prints before.
+std::vector<std::tuple<std::string, std::string, std::string>> crashing_cases() {
+  std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"crashes", "11 (SIGSEGV)", "about to crash\n"},
+      {"aborts", "6 (SIGABRT)", "about to abort\n"},
+      {"raises_sigfpe", "8 (SIGFPE)", ""},
+      {"raises_sigbus", "7 (SIGBUS)", ""},
+      {"raises_sigill", "4 (SIGILL)", ""},
   };
 #ifndef __SANITIZE_THREAD__
   // ThreadSanitizer's own signal handling needs the stack that is gone.
-  cases.emplace_back("overflows_its_stack", "SIGSEGV\n");
+  cases.emplace_back("overflows_its_stack", "11 (SIGSEGV)", "");
 #endif
-  for (const auto& [name, report] : cases) {
+  return cases;
+}
+
+TEST(ConcurrencyEndToEnd, ACrashFailsOnlyItsCase) {
+  for (const auto& [name, signal, printed] : crashing_cases()) {
     for (const char* threads : {"1", "2"}) {
       const Outcome outcome = run_concurrency(
-          {"--test-threads", threads, "--include-ignored", "--exact", "concurrency::" + name});
-      EXPECT_EQ(outcome.err,
-                "\ncase 'concurrency::" + name + "' was running when the process received " + report)
-          << name << " on " << threads;
+          {"--test-threads", threads, "--include-ignored", "--exact", "concurrency::" + name,
+           "concurrency::starts_second_finishes_first"});
+      EXPECT_NE(outcome.out.find("---- concurrency::" + name + " stdout ----\n" + printed +
+                                 "note: the case's process was killed by signal " + signal +
+                                 "\n"),
+                std::string::npos)
+          << name << " on " << threads << ":\n" << outcome.out;
+      EXPECT_NE(outcome.out.find("test result: FAILED. 1 passed; 1 failed;"), std::string::npos)
+          << outcome.out;
+      EXPECT_EQ(outcome.err, "");
       EXPECT_EQ(outcome.exit_status, 101) << name;
     }
   }
+}
 
-  // A case running beside the crash is reported with what it wrote so far.
-  const Outcome beside = run_concurrency({"--test-threads", "2", "--include-ignored", "--exact",
-                                          "concurrency::starts_first_finishes_last",
-                                          "concurrency::starts_second_finishes_first",
-                                          "concurrency::crashes"});
-  EXPECT_NE(beside.err.find("\ncase 'concurrency::crashes' was running when the process received "
-                            "SIGSEGV\nabout to crash\n"),
-            std::string::npos)
-      << beside.err;
-  EXPECT_EQ(beside.exit_status, 101);
+TEST(ConcurrencyEndToEnd, InTheProcessACrashEndsTheRunNamingTheCase) {
+  for (const auto& [name, signal, printed] : crashing_cases()) {
+    const std::string signal_name = signal.substr(signal.find('(') + 1, signal.size() - signal.find('(') - 2);
+    const Outcome outcome =
+        run_concurrency({"--force-run-in-process", "--test-threads", "2", "--include-ignored",
+                         "--exact", "concurrency::" + name});
+    EXPECT_EQ(outcome.err, "\ncase 'concurrency::" + name +
+                               "' was running when the process received " + signal_name + "\n" +
+                               printed)
+        << name;
+    EXPECT_EQ(outcome.exit_status, 101) << name;
+  }
 }
 
 TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {

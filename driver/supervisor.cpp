@@ -1,0 +1,413 @@
+#include "driver/supervisor.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/signalfd.h>
+#include <unistd.h>
+#include <vector>
+
+#include "driver/case_verdict.hpp"
+#include "driver/worker_process.hpp"
+#include "platform/fatal_error.hpp"
+#include "platform/process_tree.hpp"
+
+namespace suite {
+namespace {
+
+// A case under a millisecond: a worker whose cases are that short gets
+// several at once, so that it never waits for the run between them.
+constexpr Duration kQuickCase{0, 1'000'000};
+constexpr std::size_t kQuickWorkerDepth = 16;
+constexpr std::size_t kReadSize = 64 * 1024;
+
+// The signals that end a run, whose default action the run keeps but
+// precedes by killing every process its cases started.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Milliseconds until `limit` has passed since `start`, rounded up, for poll.
+int milliseconds_left(MonotonicInstant start, Duration limit) {
+  const Duration elapsed = elapsed_between(start, monotonic_now());
+  if (elapsed >= limit) return 0;
+  const std::uint64_t left_ns =
+      (limit.seconds - elapsed.seconds) * 1'000'000'000 + limit.nanoseconds - elapsed.nanoseconds;
+  return static_cast<int>(std::min<std::uint64_t>((left_ns + 999'999) / 1'000'000, 1 << 30));
+}
+
+// A worker process and the cases handed to it.
+struct Worker {
+  explicit Worker(WorkerProcess started, const FrameMarker& marker)
+      : process(std::move(started)), reader(marker) {}
+
+  WorkerProcess process;
+  ChannelReader reader;
+  std::deque<std::size_t> queue;  // positions handed out, in order; the first runs
+  std::size_t runnable_handed = 0;
+  bool quick = false;  // its last case took less than kQuickCase
+  bool commands_closed = false;
+  bool leaving = false;  // it said it ends: nothing more starts in it
+  // The first case of the queue, once it has begun.
+  bool head_begun = false;
+  MonotonicInstant head_start{};
+  bool noticed = false;
+  bool over_time = false;
+  FailureRecord failures;
+  std::string output;
+};
+
+class Supervisor {
+ public:
+  Supervisor(std::span<const TestCase> cases, const RunConfiguration& configuration,
+             std::uint64_t worker_count, Duration bench_time_limit, CaseEvents& events);
+  ~Supervisor();
+  Supervisor(const Supervisor&) = delete;
+  Supervisor& operator=(const Supervisor&) = delete;
+
+  IoResult<> run();
+
+ private:
+  class Listener;
+
+  bool stopped() const {
+    return configuration_.options.stop_on_first_failure && events_.any_failed();
+  }
+  bool has_pending() const { return !stopped() && (!returned_.empty() || next_ < cases_.size()); }
+  std::size_t take_pending();
+  std::size_t depth(const Worker& worker) const;
+
+  IoResult<> start_workers();
+  IoResult<> hand_out(Worker& worker);
+  IoResult<> begin_head(Worker& worker);
+  IoResult<> read_channel(Worker& worker);
+  IoResult<> on_frame(Worker& worker, FrameKind kind, std::string_view payload);
+  IoResult<> finish_head(Worker& worker, const CaseEnd& end);
+  IoResult<> end_worker(std::size_t index);
+  IoResult<> check_timers();
+  IoResult<> report_without_workers();
+  int poll_timeout() const;
+  void watch_ending_signals();
+  [[noreturn]] void end_by_signal();
+  void kill_everything();
+
+  const std::span<const TestCase> cases_;
+  const RunConfiguration& configuration_;
+  const std::uint64_t worker_count_;
+  WorkerSetup setup_;
+  CaseEvents& events_;
+  std::size_t next_ = 0;              // the next position never handed out
+  std::deque<std::size_t> returned_;  // handed back unstarted by a worker that ended
+  std::size_t runnable_pending_ = 0;  // cases to run among those not handed out
+  std::vector<std::unique_ptr<Worker>> workers_;
+  Descriptor signals_;
+  sigset_t previous_mask_{};
+};
+
+// Takes a worker's channel apart into its case's output and its frames.
+class Supervisor::Listener final : public ChannelListener {
+ public:
+  Listener(Supervisor& supervisor, Worker& worker) : supervisor_(supervisor), worker_(worker) {}
+
+  void on_output(std::string_view bytes) override {
+    // Bytes written while no case of the worker runs belong to none.
+    if (worker_.head_begun) worker_.output += bytes;
+  }
+  void on_frame(FrameKind kind, std::string_view payload) override {
+    if (!result_) return;
+    result_ = supervisor_.on_frame(worker_, kind, payload);
+  }
+  IoResult<> result() { return std::move(result_); }
+
+ private:
+  Supervisor& supervisor_;
+  Worker& worker_;
+  IoResult<> result_;
+};
+
+Supervisor::Supervisor(std::span<const TestCase> cases, const RunConfiguration& configuration,
+                       std::uint64_t worker_count, Duration bench_time_limit,
+                       CaseEvents& events)
+    : cases_(cases), configuration_(configuration), worker_count_(worker_count),
+      events_(events) {
+  setup_.capture = configuration.capture();
+  setup_.bench_time_limit = bench_time_limit;
+  runnable_pending_ = static_cast<std::size_t>(
+      std::ranges::count(cases, false, &TestCase::ignored));
+}
+
+Supervisor::~Supervisor() {
+  kill_everything();
+  if (signals_.is_open()) sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
+}
+
+std::size_t Supervisor::take_pending() {
+  if (returned_.empty()) return next_++;
+  const std::size_t position = returned_.front();
+  returned_.pop_front();
+  return position;
+}
+
+std::size_t Supervisor::depth(const Worker& worker) const {
+  // Output straight through, --fail-fast and isolation hand out one case at
+  // a time: a case's report line comes before what it prints, no case
+  // starts after a failure, and a worker runs one case.
+  const RunOptions& options = configuration_.options;
+  if (options.no_capture || options.stop_on_first_failure || configuration_.isolate) return 1;
+  return worker.quick ? kQuickWorkerDepth : 1;
+}
+
+IoResult<> Supervisor::run() {
+  if (runnable_pending_ == 0) return report_without_workers();
+  setup_.marker = random_frame_marker();
+  share_first_report_with_forks();
+  adopt_orphaned_descendants();
+  watch_ending_signals();
+  SUITE_TRY(start_workers());
+  std::vector<pollfd> watched;
+  while (!workers_.empty()) {
+    watched.assign({{signals_.number(), POLLIN, 0}});
+    for (const auto& worker : workers_) {
+      watched.push_back({worker->process.channel(), POLLIN, 0});
+      watched.push_back({worker->process.exit_descriptor(), POLLIN, 0});
+    }
+    if (poll(watched.data(), watched.size(), poll_timeout()) < 0 && errno != EINTR)
+      return std::unexpected(IoError::from_os(errno));
+    if (watched[0].revents != 0) end_by_signal();
+    // Workers that ended leave the list as they are found, from the back.
+    for (std::size_t i = workers_.size(); i-- > 0;) {
+      if (watched[1 + 2 * i].revents != 0) SUITE_TRY(read_channel(*workers_[i]));
+      if (watched[2 + 2 * i].revents != 0) SUITE_TRY(end_worker(i));
+    }
+    SUITE_TRY(check_timers());
+  }
+  return report_without_workers();
+}
+
+IoResult<> Supervisor::start_workers() {
+  std::vector<int> others = {signals_.number()};
+  for (const auto& worker : workers_) std::ranges::copy(worker->process.descriptors(),
+                                                        std::back_inserter(others));
+  const std::size_t first_new = workers_.size();
+  const std::size_t wanted =
+      std::min<std::size_t>(worker_count_, workers_.size() + runnable_pending_);
+  while (workers_.size() < wanted && !stopped()) {
+    IoResult<WorkerProcess> started = WorkerProcess::start(
+        cases_, *cases_.front().definition->support, setup_, others);
+    if (!started) {
+      // The workers there are take the cases; without any, the run cannot go on.
+      if (!workers_.empty()) break;
+      fatal_error("could not start a worker process: " + started.error().short_form());
+    }
+    std::ranges::copy(started->descriptors(), std::back_inserter(others));
+    workers_.push_back(std::make_unique<Worker>(*std::move(started), setup_.marker));
+  }
+  for (std::size_t i = first_new; i < workers_.size(); ++i) SUITE_TRY(hand_out(*workers_[i]));
+  return {};
+}
+
+IoResult<> Supervisor::hand_out(Worker& worker) {
+  std::vector<std::uint32_t> batch;
+  for (;;) {
+    SUITE_TRY(begin_head(worker));
+    const bool full = worker.commands_closed || worker.queue.size() >= depth(worker) ||
+                      (configuration_.isolate && worker.runnable_handed > 0);
+    if (full || !has_pending()) break;
+    const std::size_t position = take_pending();
+    worker.queue.push_back(position);
+    if (cases_[position].ignored) continue;
+    batch.push_back(static_cast<std::uint32_t>(position));
+    ++worker.runnable_handed;
+    --runnable_pending_;
+  }
+  if (!batch.empty()) worker.process.send(batch);
+  const bool done = !has_pending() || (configuration_.isolate && worker.runnable_handed > 0);
+  if (worker.queue.empty() && done && !worker.commands_closed) {
+    worker.process.close_commands();
+    worker.commands_closed = true;
+  }
+  return {};
+}
+
+IoResult<> Supervisor::begin_head(Worker& worker) {
+  while (!worker.queue.empty() && !worker.head_begun) {
+    const TestCase& test_case = cases_[worker.queue.front()];
+    SUITE_TRY(events_.case_started(test_case));
+    if (test_case.ignored) {
+      worker.queue.pop_front();
+      SUITE_TRY(events_.case_finished(ignored_result(test_case)));
+      continue;
+    }
+    worker.head_begun = true;
+    worker.head_start = monotonic_now();
+    worker.noticed = false;
+    worker.over_time = false;
+    worker.failures = {};
+    worker.output.clear();
+  }
+  return {};
+}
+
+IoResult<> Supervisor::read_channel(Worker& worker) {
+  Listener listener(*this, worker);
+  char buffer[kReadSize];
+  for (;;) {
+    const ssize_t count = read(worker.process.channel(), buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    worker.reader.feed({buffer, static_cast<std::size_t>(count)}, listener);
+    SUITE_TRY(listener.result());
+  }
+  return listener.result();
+}
+
+IoResult<> Supervisor::on_frame(Worker& worker, FrameKind kind, std::string_view payload) {
+  if (kind == FrameKind::late_failure) return events_.thread_failed_late(payload);
+  if (!worker.head_begun) return {};
+  const TestCase& test_case = cases_[worker.queue.front()];
+  if (kind == FrameKind::failure) worker.failures.add(payload, test_case.expected_text);
+  if (kind != FrameKind::finished) return {};
+  const std::optional<CaseEnd> end = decode_case_end(payload);
+  return end ? finish_head(worker, *end) : IoResult<>();
+}
+
+IoResult<> Supervisor::finish_head(Worker& worker, const CaseEnd& end) {
+  const TestCase& test_case = cases_[worker.queue.front()];
+  worker.queue.pop_front();
+  worker.head_begun = false;
+  worker.quick = end.exec_time < kQuickCase;
+  worker.leaving = end.worker_ends;
+  SUITE_TRY(events_.case_finished(finished_result(test_case, end, std::move(worker.output),
+                                                  worker.failures,
+                                                  configuration_.options.time_limits)));
+  return worker.leaving ? IoResult<>() : hand_out(worker);
+}
+
+IoResult<> Supervisor::end_worker(std::size_t index) {
+  Worker& worker = *workers_[index];
+  worker.process.kill();  // what is left of its process group
+  const int status = worker.process.reap();
+  Listener listener(*this, worker);
+  SUITE_TRY(read_channel(worker));
+  worker.reader.finish(listener);
+  // Processes that left the group are found among the adopted ones, which
+  // belong to this worker alone when no other runs.
+  if (workers_.size() == 1) kill_adopted_children({});
+  if (worker.head_begun) {
+    const TestCase& test_case = cases_[worker.queue.front()];
+    worker.queue.pop_front();
+    const std::string message = worker.over_time
+                                    ? time_limit_message(*configuration_.case_time_limit_seconds)
+                                    : process_end_message(status);
+    worker.failures.add(message, test_case.expected_text);
+    CaseResult result =
+        judged_result(test_case, elapsed_between(worker.head_start, monotonic_now()),
+                      std::move(worker.output), worker.failures);
+    if (result.outcome == CaseOutcome::failed && result.message.empty()) result.message = message;
+    SUITE_TRY(events_.case_finished(std::move(result)));
+  }
+  // What it was handed and never started goes to the next worker.
+  for (auto position = worker.queue.rbegin(); position != worker.queue.rend(); ++position) {
+    returned_.push_front(*position);
+    if (!cases_[*position].ignored) ++runnable_pending_;
+  }
+  workers_.erase(workers_.begin() + static_cast<std::ptrdiff_t>(index));
+  return start_workers();
+}
+
+IoResult<> Supervisor::check_timers() {
+  const std::optional<std::uint64_t>& limit = configuration_.case_time_limit_seconds;
+  for (const auto& worker : workers_) {
+    if (!worker->head_begun) continue;
+    if (configuration_.multithreaded() && !worker->noticed &&
+        milliseconds_left(worker->head_start, configuration_.timeout_notice) == 0) {
+      worker->noticed = true;
+      SUITE_TRY(events_.case_running_long(cases_[worker->queue.front()]));
+    }
+    if (limit && !worker->over_time &&
+        milliseconds_left(worker->head_start, Duration{*limit, 0}) == 0) {
+      worker->over_time = true;
+      worker->process.kill();
+    }
+  }
+  return {};
+}
+
+int Supervisor::poll_timeout() const {
+  int timeout = -1;
+  const auto sooner = [&](int candidate) {
+    timeout = timeout < 0 ? candidate : std::min(timeout, candidate);
+  };
+  for (const auto& worker : workers_) {
+    if (!worker->head_begun) continue;
+    if (configuration_.multithreaded() && !worker->noticed)
+      sooner(milliseconds_left(worker->head_start, configuration_.timeout_notice));
+    if (configuration_.case_time_limit_seconds && !worker->over_time)
+      sooner(milliseconds_left(worker->head_start, {*configuration_.case_time_limit_seconds, 0}));
+  }
+  return timeout;
+}
+
+IoResult<> Supervisor::report_without_workers() {
+  // Only cases marked ignored are left: a run that has no case to run, or
+  // the tail of one whose workers had nothing else.
+  while (has_pending()) {
+    const TestCase& test_case = cases_[take_pending()];
+    SUITE_TRY(events_.case_started(test_case));
+    SUITE_TRY(events_.case_finished(ignored_result(test_case)));
+  }
+  return {};
+}
+
+void Supervisor::watch_ending_signals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal_number : kEndingSignals) {
+    struct sigaction current{};
+    sigaction(signal_number, nullptr, &current);
+    // A signal that the run was told to ignore (nohup) stays ignored.
+    if (current.sa_handler == SIG_DFL) sigaddset(&ending, signal_number);
+  }
+  sigprocmask(SIG_BLOCK, &ending, &previous_mask_);
+  const int descriptor = signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (descriptor >= 0) {
+    if (IoResult<Descriptor> moved = make_private(descriptor)) signals_ = *std::move(moved);
+  }
+}
+
+void Supervisor::end_by_signal() {
+  signalfd_siginfo received{};
+  const ssize_t count = read(signals_.number(), &received, sizeof received);
+  const int signal_number = count == sizeof received ? static_cast<int>(received.ssi_signo)
+                                                     : SIGTERM;
+  kill_everything();
+  std::signal(signal_number, SIG_DFL);
+  sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);
+}
+
+void Supervisor::kill_everything() {
+  for (const auto& worker : workers_) worker->process.kill();
+  for (const auto& worker : workers_) (void)worker->process.reap();
+  workers_.clear();
+  kill_adopted_children({});
+}
+
+}  // namespace
+
+IoResult<> supervise_cases(std::span<const TestCase> cases,
+                           const RunConfiguration& configuration, std::uint64_t worker_count,
+                           Duration bench_time_limit, CaseEvents& events) {
+  Supervisor supervisor(cases, configuration, worker_count, bench_time_limit, events);
+  return supervisor.run();
+}
+
+}  // namespace suite

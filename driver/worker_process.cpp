@@ -1,0 +1,101 @@
+#include "driver/worker_process.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <new>
+#include <sys/syscall.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/standard_output.hpp"
+#include "platform/write_all.hpp"
+
+namespace suite {
+namespace {
+
+// The signals whose dispositions the run changes for itself or blocks
+// while it supervises workers.
+constexpr int kRunSignals[] = {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP};
+
+// What a forked worker does before it serves: a process group of its own,
+// death with the run, and the state of a plain program for what cases do
+// and start.
+void become_worker(pid_t run, std::span<const int> others, const Pipe& commands,
+                   const Pipe& channel) {
+  setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != run) _exit(1);  // the run ended before the line above
+  for (const int signal_number : kRunSignals) std::signal(signal_number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::set_new_handler(nullptr);
+  // The run's report is the run's to write.
+  standard_output().drop_buffered();
+  for (const int descriptor : others) close(descriptor);
+  close(commands.write.number());
+  close(channel.read.number());
+}
+
+}  // namespace
+
+IoResult<WorkerProcess> WorkerProcess::start(std::span<const TestCase> cases,
+                                             const detail::CaseSupport& support,
+                                             WorkerSetup setup, std::span<const int> others) {
+  SUITE_TRY_ASSIGN(Pipe commands, make_private_pipe());
+  SUITE_TRY_ASSIGN(Pipe channel, make_private_pipe());
+  // Output buffered by the run's static initialisation goes out once, here,
+  // not once more from every worker.
+  std::fflush(nullptr);
+  const pid_t run = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) return std::unexpected(IoError::from_os(errno));
+  if (pid == 0) {
+    become_worker(run, others, commands, channel);
+    setup.commands = commands.read.number();
+    setup.channel = channel.write.number();
+    setup.run = run;
+    setup.run_commands = commands.write.number();
+    setup.run_channel = channel.write.number();
+    support.serve_as_worker(cases, setup);
+    _exit(1);  // serve_as_worker ends the process
+  }
+  // Set on both sides, so that the group exists before either acts on it.
+  setpgid(pid, pid);
+  const int exit_descriptor = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (exit_descriptor < 0) {
+    const IoError error = IoError::from_os(errno);
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return std::unexpected(error);
+  }
+  SUITE_TRY_ASSIGN(Descriptor exit, make_private(exit_descriptor));
+  fcntl(channel.read.number(), F_SETFL, O_NONBLOCK);
+  return WorkerProcess(pid, std::move(exit), std::move(commands.write), std::move(channel));
+}
+
+std::vector<int> WorkerProcess::descriptors() const {
+  return {exit_.number(), commands_.number(), channel_.number(), channel_writer_.number()};
+}
+
+void WorkerProcess::send(std::span<const std::uint32_t> positions) const {
+  std::size_t written = 0;
+  // A worker that has ended leaves a broken pipe; its end is what counts.
+  (void)write_all(commands_.number(),
+                  {reinterpret_cast<const char*>(positions.data()), positions.size_bytes()},
+                  &::write, written);
+}
+
+void WorkerProcess::kill() const { ::kill(-pid_, SIGKILL); }
+
+int WorkerProcess::reap() {
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+}  // namespace suite
