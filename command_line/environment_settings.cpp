@@ -137,7 +137,15 @@ std::uint64_t default_thread_count() {
 bool isolation_from_environment() { return flag_variable(kIsolateVariable); }
 
 std::optional<std::uint64_t> case_time_limit_from_environment() {
-  return positive_number_variable(kCaseTimeLimitVariable);
+  // A billion seconds is some 31 years: a larger limit is a mistake, and
+  // deadlines computed from it must not overflow.
+  constexpr std::uint64_t kLongestLimit = 1'000'000'000;
+  const std::optional<std::string_view> value = environment_text(kCaseTimeLimitVariable);
+  if (!value) return std::nullopt;
+  const auto seconds = parse_number(*value);
+  if (!seconds || *seconds == 0 || *seconds > kLongestLimit)
+    fatal_variable_value(kCaseTimeLimitVariable, *value, "a positive integer of at most 1000000000");
+  return *seconds;
 }
 
 Duration timeout_notice_from_environment() {

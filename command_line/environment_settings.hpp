@@ -33,12 +33,12 @@ std::optional<std::uint64_t> shuffle_seed_from_environment();
 // the order unit, integration, documentation.
 TimeLimits time_limits_from_environment(bool fail_on_excess);
 
-// The isolation variable: set and not "0", every case runs in a child
+// The isolation variable: set and not "0", every case runs in a worker
 // process of its own.
 bool isolation_from_environment();
 
 // The per-case time limit variable, in whole seconds, when set; a value
-// that is not a positive number is a fatal error.
+// that is not a number from 1 to 1,000,000,000 is a fatal error.
 std::optional<std::uint64_t> case_time_limit_from_environment();
 
 // How long a case runs before it is reported as running long: the notice

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <span>
@@ -56,7 +57,11 @@ int run_main(int argc, char** argv) {
   report_resource_exhaustion();
   const std::vector<std::string_view> arguments =
       arguments_as_text(std::span(argv, static_cast<std::size_t>(argc)));
-  const CaseTable table(registered_definitions());
+  const std::span<const detail::CaseDefinition* const> definitions = registered_definitions();
+  // What static initialisers printed goes out before the report, and once:
+  // worker processes start with what the run's process has buffered.
+  if (!definitions.empty()) std::fflush(nullptr);
+  const CaseTable table(definitions);
   const int status = suite_main(table.cases(), arguments);
   // Nobody is left to tell of a failure to write what remains.
   (void)standard_output().flush();

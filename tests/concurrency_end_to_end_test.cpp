@@ -290,12 +290,12 @@ TEST(ConcurrencyEndToEnd, IsolatedCasesFailAloneWhenTheyCrashOrHang) {
       << limited.out;
   EXPECT_NE(limited.out.find("test result: FAILED. 1 passed; 1 failed;"), std::string::npos);
 
-  for (const char* malformed : {"0", "x", "", "-1"}) {
+  for (const char* malformed : {"0", "x", "", "-1", "1000000001", "9223372036854775807"}) {
     const Outcome refused = run_concurrency({"--exact", "concurrency::starts_second_finishes_first"},
                                             {{"SUITE_CASE_TIME_LIMIT", malformed}});
     EXPECT_EQ(refused.out, "") << malformed;
     EXPECT_NE(refused.err.find("SUITE_CASE_TIME_LIMIT is `" + std::string(malformed) +
-                               "`, should be a positive integer.\n"),
+                               "`, should be a positive integer of at most 1000000000.\n"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(refused.exit_status, 101);
