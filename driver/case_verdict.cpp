@@ -16,7 +16,7 @@ void judge_must_fail(CaseResult& result, const FailureRecord& failures) {
     result.message = "test did not fail as expected";
     return;
   }
-  if (failures.expected_text_seen()) return;
+  if (result.test_case.expected_text.empty() || failures.expected_text_seen()) return;
   result.outcome = CaseOutcome::failed;
   result.message = "failure message did not contain the expected text\n  failure message: \"";
   append_escaped(result.message, *failures.first_message());

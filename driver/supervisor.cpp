@@ -20,10 +20,15 @@
 namespace suite {
 namespace {
 
-// A case under a millisecond: a worker whose cases are that short gets
-// several at once, so that it never waits for the run between them.
-constexpr Duration kQuickCase{0, 1'000'000};
-constexpr std::size_t kQuickWorkerDepth = 16;
+// A worker is handed about this much work at a time, judged by its last
+// case, so that short cases never wait for the run between them, while long
+// ones stay free to go to whichever worker is free first.
+constexpr std::uint64_t kHandOutNanoseconds = 2'000'000;
+constexpr std::uint64_t kMostHandedOut = 256;
+// While every worker has cases queued, the run reads their channels this
+// often instead of waking for every case that ends: a wake-up of the run
+// costs more than a short case.
+constexpr long kBatchNanoseconds = 200'000;
 constexpr std::size_t kReadSize = 64 * 1024;
 
 // The signals that end a run, whose default action the run keeps but
@@ -48,7 +53,7 @@ struct Worker {
   ChannelReader reader;
   std::deque<std::size_t> queue;  // positions handed out, in order; the first runs
   std::size_t runnable_handed = 0;
-  bool quick = false;  // its last case took less than kQuickCase
+  std::uint64_t last_case_nanoseconds = 0;  // 0 before its first case ends
   bool commands_closed = false;
   bool leaving = false;  // it said it ends: nothing more starts in it
   // The first case of the queue, once it has begun.
@@ -79,6 +84,8 @@ class Supervisor {
   bool has_pending() const { return !stopped() && (!returned_.empty() || next_ < cases_.size()); }
   std::size_t take_pending();
   std::size_t depth(const Worker& worker) const;
+  // Whether every worker that runs a case has more queued behind it.
+  bool batching() const;
 
   IoResult<> start_workers();
   IoResult<> hand_out(Worker& worker);
@@ -89,7 +96,9 @@ class Supervisor {
   IoResult<> end_worker(std::size_t index);
   IoResult<> check_timers();
   IoResult<> report_without_workers();
-  int poll_timeout() const;
+  // How long to wait for the workers: until the next notice or time limit
+  // is due, at most a batch's time when `batch`; tv_sec -1 for ever.
+  timespec poll_timeout(bool batch) const;
   void watch_ending_signals();
   [[noreturn]] void end_by_signal();
   void kill_everything();
@@ -157,7 +166,15 @@ std::size_t Supervisor::depth(const Worker& worker) const {
   // starts after a failure, and a worker runs one case.
   const RunOptions& options = configuration_.options;
   if (options.no_capture || options.stop_on_first_failure || configuration_.isolate) return 1;
-  return worker.quick ? kQuickWorkerDepth : 1;
+  if (worker.last_case_nanoseconds == 0) return 1;
+  return std::clamp<std::uint64_t>(kHandOutNanoseconds / worker.last_case_nanoseconds, 1,
+                                   kMostHandedOut);
+}
+
+bool Supervisor::batching() const {
+  return std::ranges::all_of(workers_, [](const auto& worker) {
+    return !worker->head_begun || worker->queue.size() > 1;
+  });
 }
 
 IoResult<> Supervisor::run() {
@@ -169,17 +186,21 @@ IoResult<> Supervisor::run() {
   SUITE_TRY(start_workers());
   std::vector<pollfd> watched;
   while (!workers_.empty()) {
+    const bool batch = batching();
     watched.assign({{signals_.number(), POLLIN, 0}});
     for (const auto& worker : workers_) {
-      watched.push_back({worker->process.channel(), POLLIN, 0});
+      watched.push_back({batch ? -1 : worker->process.channel(), POLLIN, 0});
       watched.push_back({worker->process.exit_descriptor(), POLLIN, 0});
     }
-    if (poll(watched.data(), watched.size(), poll_timeout()) < 0 && errno != EINTR)
+    const timespec timeout = poll_timeout(batch);
+    if (ppoll(watched.data(), watched.size(), timeout.tv_sec < 0 ? nullptr : &timeout,
+              nullptr) < 0 &&
+        errno != EINTR)
       return std::unexpected(IoError::from_os(errno));
     if (watched[0].revents != 0) end_by_signal();
     // Workers that ended leave the list as they are found, from the back.
     for (std::size_t i = workers_.size(); i-- > 0;) {
-      if (watched[1 + 2 * i].revents != 0) SUITE_TRY(read_channel(*workers_[i]));
+      if (batch || watched[1 + 2 * i].revents != 0) SUITE_TRY(read_channel(*workers_[i]));
       if (watched[2 + 2 * i].revents != 0) SUITE_TRY(end_worker(i));
     }
     SUITE_TRY(check_timers());
@@ -210,6 +231,10 @@ IoResult<> Supervisor::start_workers() {
 }
 
 IoResult<> Supervisor::hand_out(Worker& worker) {
+  SUITE_TRY(begin_head(worker));
+  // A worker with half its cases still to run needs no more yet: handing
+  // out in batches saves a write, and a wake-up of the worker, per case.
+  if (worker.queue.size() > depth(worker) / 2) return {};
   std::vector<std::uint32_t> batch;
   for (;;) {
     SUITE_TRY(begin_head(worker));
@@ -278,7 +303,8 @@ IoResult<> Supervisor::finish_head(Worker& worker, const CaseEnd& end) {
   const TestCase& test_case = cases_[worker.queue.front()];
   worker.queue.pop_front();
   worker.head_begun = false;
-  worker.quick = end.exec_time < kQuickCase;
+  worker.last_case_nanoseconds =
+      std::max<std::uint64_t>(end.exec_time.seconds * 1'000'000'000 + end.exec_time.nanoseconds, 1);
   worker.leaving = end.worker_ends;
   SUITE_TRY(events_.case_finished(finished_result(test_case, end, std::move(worker.output),
                                                   worker.failures,
@@ -336,7 +362,7 @@ IoResult<> Supervisor::check_timers() {
   return {};
 }
 
-int Supervisor::poll_timeout() const {
+timespec Supervisor::poll_timeout(bool batch) const {
   int timeout = -1;
   const auto sooner = [&](int candidate) {
     timeout = timeout < 0 ? candidate : std::min(timeout, candidate);
@@ -348,7 +374,8 @@ int Supervisor::poll_timeout() const {
     if (configuration_.case_time_limit_seconds && !worker->over_time)
       sooner(milliseconds_left(worker->head_start, {*configuration_.case_time_limit_seconds, 0}));
   }
-  return timeout;
+  if (batch && (timeout < 0 || timeout > 0)) return {0, kBatchNanoseconds};
+  return {timeout < 0 ? -1 : timeout / 1000, (timeout < 0 ? 0 : timeout % 1000) * 1'000'000L};
 }
 
 IoResult<> Supervisor::report_without_workers() {

@@ -1,32 +1,23 @@
 #include "runtime/case_execution.hpp"
 
-#include <cstdio>
+#include <atomic>
 #include <gtest/gtest.h>
-#include <iostream>
-#include <regex>
 #include <stdexcept>
 #include <suite/suite.hpp>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
 
 #include "driver/case_registry.hpp"
-#include "runtime/output_capture.hpp"
-#include "runtime/stream_capture.hpp"
 
 namespace execution_fixture {
 
 SUITE_TEST(passes) {}
-SUITE_TEST(prints) {
-  std::cout << "cout ";
-  std::printf("printf ");
-  std::cerr << "cerr ";
-  std::fputs("fputs ", stderr);
-  std::clog << "clog";
-}
 // The lines of the failures below, as their reports give them.
-constexpr unsigned kAssertionLine = __LINE__ + 3;
+constexpr unsigned kAssertionLine = __LINE__ + 2;
 SUITE_TEST(fails) {
-  std::cout << "before\n";
   SUITE_ASSERT(1 + 1 == 3);
-  std::cout << "never";
+  suite::fatal("never reached");
 }
 constexpr unsigned kThrowsLine = __LINE__ + 1;
 SUITE_TEST(throws) { throw std::out_of_range("too far"); }
@@ -39,15 +30,15 @@ SUITE_TEST(swallows_its_failure) {
   }
 }
 SUITE_TEST(fails_in_a_started_thread) {
-  suite::start_thread([] {
-    std::cout << "from the thread\n";
-    suite::fatal("in the thread");
-  }).join();
+  suite::start_thread([] { suite::fatal("in the thread"); }).join();
 }
-SUITE_TEST(must_fail, SUITE_MUST_FAIL) { suite::fatal("expected"); }
-SUITE_TEST(must_fail_returns, SUITE_MUST_FAIL) {}
-SUITE_TEST(must_fail_text, SUITE_MUST_FAIL("needle")) { suite::fatal("hay needle hay"); }
-SUITE_TEST(must_fail_other_text, SUITE_MUST_FAIL("needle \"q\"")) { suite::fatal("hay\n"); }
+SUITE_TEST(must_fail_text, SUITE_MUST_FAIL("needle")) {
+  try {
+    suite::fatal("hay");
+  } catch (...) {
+  }
+  suite::fatal("hay needle hay");
+}
 SUITE_BENCH(bench, suite::Bencher& bencher) {
   int calls = 0;
   bencher.iter([&] { return ++calls; });
@@ -69,164 +60,150 @@ SUITE_BENCH(never_iterates, suite::Bencher&) {}
 namespace suite {
 namespace {
 
-const CaseTable& fixture_table() {
-  static const CaseTable table(registered_definitions());
-  return table;
-}
-
 const TestCase& fixture(std::string_view name) {
-  for (const TestCase& test_case : fixture_table().cases()) {
-    if (test_case.name == name) return test_case;
+  static const CaseTable table(registered_definitions());
+  for (const TestCase& test_case : table.cases()) {
+    if (test_case.name == "execution_fixture::" + std::string(name)) return test_case;
   }
   throw std::logic_error("no fixture case " + std::string(name));
 }
 
-// Runs the fixture case `name` with its output captured.
-CaseResult run_captured(std::string_view name) {
-  register_thread_start_hook();
-  const TestCase& test_case = fixture("execution_fixture::" + std::string(name));
-  const StreamRouting routing;
-  return execute_case(test_case, ExecutionSettings{});
+// A host that keeps the reports in a memory file and records what it hears.
+class RecordingHost final : public CaseHost {
+ public:
+  RecordingHost() : reports_(memfd_create("reports", MFD_CLOEXEC)) {}
+  ~RecordingHost() override { close(reports_); }
+
+  int report_descriptor() override { return reports_; }
+  void failure_recorded(const RunningCase&, std::string_view message) override {
+    recorded.emplace_back(message);
+  }
+  [[noreturn]] void end_after_failure(RunningCase&, std::string_view,
+                                      const SourcePosition&) override {
+    std::abort();  // the fixture unwinds
+  }
+  void late_failure(std::string_view text) override { late = text; }
+
+  // The reports written so far.
+  std::string reports() const {
+    std::string text(4096, '\0');
+    text.resize(static_cast<std::size_t>(std::max<ssize_t>(pread(reports_, text.data(), text.size(), 0), 0)));
+    return text;
+  }
+
+  std::vector<std::string> recorded;
+  std::string late;
+
+ private:
+  int reports_;
+};
+
+// The case `name` run on this thread in `host`.
+struct Ran {
+  CaseEnd end;
+  FailureRecord failures;
+};
+Ran run(std::string_view name, RecordingHost& host, Duration bench_time_limit = {},
+        CaseKind kind = CaseKind::benchmark) {
+  TestCase test_case = fixture(name);
+  if (kind == CaseKind::test) test_case.kind = kind;
+  const auto running = std::make_shared<RunningCase>(test_case, host);
+  set_thread_case(running);
+  const CaseEnd end = run_case_body(*running, bench_time_limit);
+  running->end();
+  set_thread_case(nullptr);
+  return {end, running->failures()};
 }
 
-// `report` with the thread id written as {tid}.
-std::string without_thread_id(const std::string& report) {
-  return std::regex_replace(report, std::regex(R"(' \([0-9]+\) failed)"), "' ({tid}) failed");
+TEST(CaseExecution, AFailureIsReportedAtItsPositionAndEndsTheBody) {
+  RecordingHost host;
+  const Ran ran = run("fails", host);
+  EXPECT_EQ(ran.failures.first_message(), "assertion failed: 1 + 1 == 3");
+  EXPECT_EQ(host.recorded, std::vector<std::string>{"assertion failed: 1 + 1 == 3"});
+  EXPECT_NE(host.reports().find("thread 'execution_fixture::fails' ("), std::string::npos);
+  EXPECT_NE(host.reports().find(") failed at runtime/case_execution_test.cpp:" +
+                                std::to_string(execution_fixture::kAssertionLine) +
+                                ":3:\nassertion failed: 1 + 1 == 3\n"),
+            std::string::npos)
+      << host.reports();
+  EXPECT_EQ(host.reports().find("never reached"), std::string::npos);
+
+  RecordingHost passing;
+  EXPECT_FALSE(run("passes", passing).failures.failed());
+  EXPECT_EQ(passing.reports(), "");
 }
 
-TEST(CaseExecution, PassingCasesKeepWhatTheyWroteInOrder) {
-  const CaseResult passed = run_captured("passes");
-  EXPECT_EQ(passed.outcome, CaseOutcome::passed);
-  EXPECT_EQ(passed.output, "");
-  EXPECT_TRUE(passed.exec_time.has_value());
-
-  const CaseResult printed = run_captured("prints");
-  EXPECT_EQ(printed.outcome, CaseOutcome::passed);
-  EXPECT_EQ(printed.output, "cout printf cerr fputs clog");
-  EXPECT_EQ(printed.message, "");
-}
-
-TEST(CaseExecution, FailuresAreReportedInTheCapturedOutput) {
-  const CaseResult failed = run_captured("fails");
-  EXPECT_EQ(failed.outcome, CaseOutcome::failed);
-  EXPECT_EQ(failed.message, "");
-  EXPECT_TRUE(std::regex_match(
-      failed.output,
-      std::regex("before\n\nthread 'execution_fixture::fails' \\([0-9]+\\) failed at "
-                 "runtime/case_execution_test.cpp:" + std::to_string(execution_fixture::kAssertionLine) +
-                 ":3:\nassertion failed: 1 \\+ 1 == 3\n"
-                 "(note: run with SUITE_BACKTRACE=1 to display a backtrace\n)?")))
-      << failed.output;
-}
-
-TEST(CaseExecution, UncaughtExceptionsFailAtTheCasesOwnPosition) {
-  struct Case {
-    std::string_view name;
-    std::string report;
-  };
+TEST(CaseExecution, UncaughtExceptionsAndSwallowedFailuresFailTheCase) {
   const std::string file = "failed at runtime/case_execution_test.cpp:";
-  const Case cases[] = {
+  const std::pair<std::string_view, std::string> cases[] = {
       {"throws", file + std::to_string(execution_fixture::kThrowsLine) +
                      ":1:\nuncaught exception std::out_of_range: too far\n"},
-      {"throws_an_int", file + std::to_string(execution_fixture::kThrowsLine + 1) + ":1:\nuncaught exception int\n"},
-      {"swallows_its_failure", file + std::to_string(execution_fixture::kSwallowedLine) + ":17:\nswallowed\n"},
+      {"throws_an_int",
+       file + std::to_string(execution_fixture::kThrowsLine + 1) + ":1:\nuncaught exception int\n"},
+      {"swallows_its_failure",
+       file + std::to_string(execution_fixture::kSwallowedLine) + ":17:\nswallowed\n"},
+      {"fails_in_a_started_thread", ":\nin the thread\n"},
   };
-  for (const Case& c : cases) {
-    const CaseResult result = run_captured(c.name);
-    EXPECT_EQ(result.outcome, CaseOutcome::failed) << c.name;
-    EXPECT_NE(result.output.find(c.report), std::string::npos) << result.output;
+  for (const auto& [name, report] : cases) {
+    RecordingHost host;
+    EXPECT_TRUE(run(name, host).failures.failed()) << name;
+    EXPECT_NE(host.reports().find(report), std::string::npos) << host.reports();
   }
 }
 
-TEST(CaseExecution, AStartedThreadSharesTheCaptureAndFailsTheCase) {
-  const CaseResult result = run_captured("fails_in_a_started_thread");
-  EXPECT_EQ(result.outcome, CaseOutcome::failed);
-  EXPECT_TRUE(result.output.starts_with(
-      "from the thread\n\nthread 'execution_fixture::fails_in_a_started_thread' ("))
-      << result.output;
-  EXPECT_NE(result.output.find(":\nin the thread\n"), std::string::npos);
+TEST(CaseExecution, TheHostHearsOfTheFirstFailureAndTheFirstHoldingTheText) {
+  RecordingHost host;
+  const Ran ran = run("must_fail_text", host);
+  EXPECT_EQ(host.recorded, (std::vector<std::string>{"hay", "hay needle hay"}));
+  EXPECT_EQ(ran.failures.first_message(), "hay");
+  EXPECT_TRUE(ran.failures.expected_text_seen());
 }
 
-TEST(CaseExecution, MustFailCasesPassExactlyWhenTheyFailAsExpected) {
-  struct Case {
-    std::string_view name;
-    CaseOutcome outcome;
-    std::string_view message;
-  };
-  const Case cases[] = {
-      {"must_fail", CaseOutcome::passed, ""},
-      {"must_fail_returns", CaseOutcome::failed, "test did not fail as expected"},
-      {"must_fail_text", CaseOutcome::passed, ""},
-      {"must_fail_other_text", CaseOutcome::failed,
-       "failure message did not contain the expected text\n"
-       "  failure message: \"hay\\n\"\n"
-       "    expected text: \"needle \\\"q\\\"\""},
-  };
-  for (const Case& c : cases) {
-    const CaseResult result = run_captured(c.name);
-    EXPECT_EQ(result.outcome, c.outcome) << c.name;
-    EXPECT_EQ(result.message, c.message) << c.name;
-  }
-  EXPECT_EQ(run_captured("must_fail_returns").output, "");
-}
-
-TEST(CaseExecution, ABenchmarkRunAsATestRunsItsClosureOnce) {
-  // A run that does not measure benchmarks hands them over as tests.
-  TestCase as_test = fixture("execution_fixture::bench");
-  as_test.kind = CaseKind::test;
-  const StreamRouting routing;
-  const CaseResult result = execute_case(as_test, ExecutionSettings{});
-  EXPECT_EQ(result.outcome, CaseOutcome::passed) << result.output;
+TEST(CaseExecution, AThreadThatFailsAfterItsCaseEndedFailsLate) {
+  RecordingHost host;
+  const TestCase& test_case = fixture("passes");
+  const auto running = std::make_shared<RunningCase>(test_case, host);
+  set_thread_case(running);
+  std::atomic<bool> ended = false;
+  std::thread thread = suite::start_thread([&ended] {
+    while (!ended.load()) std::this_thread::yield();
+    suite::fatal("too late");
+  });
+  set_thread_case(nullptr);
+  running->end();
+  ended.store(true);
+  thread.join();
+  EXPECT_TRUE(host.late.starts_with(
+      "\nthread of case 'execution_fixture::passes' failed after the case ended\n\nthread "))
+      << host.late;
+  EXPECT_NE(host.late.find(":\ntoo late\n"), std::string::npos);
+  EXPECT_FALSE(running->failures().failed());
 }
 
 TEST(CaseExecution, ABenchmarkIsMeasuredOrFailsAsATestDoes) {
-  const StreamRouting routing;
-  const ExecutionSettings settings{.bench_time_limit = {0, 1'000'000}};
-  const auto measure = [&](std::string_view name) {
-    return execute_case(fixture("execution_fixture::" + std::string(name)), settings);
-  };
+  const Duration limit{0, 1'000'000};
+  RecordingHost host;
+  const Ran measured = run("takes_some_time", host, limit);
+  EXPECT_TRUE(measured.end.measured);
+  EXPECT_GT(measured.end.figures.median, 0u);
+  EXPECT_TRUE(measured.end.figures.megabytes_per_second.has_value());
 
-  const CaseResult measured = measure("takes_some_time");
-  EXPECT_EQ(measured.outcome, CaseOutcome::measured) << measured.output;
-  EXPECT_GT(measured.bench.median, 0u);
-  EXPECT_TRUE(measured.bench.megabytes_per_second.has_value());
-  EXPECT_TRUE(measured.exec_time.has_value());
+  RecordingHost closure_host;
+  const Ran failed = run("fails_in_its_closure", closure_host, limit);
+  EXPECT_TRUE(failed.failures.failed());
+  EXPECT_FALSE(failed.end.measured);
+  EXPECT_NE(closure_host.reports().find(":\nclosure failed\n"), std::string::npos);
 
-  const CaseResult failed = measure("fails_in_its_closure");
-  EXPECT_EQ(failed.outcome, CaseOutcome::failed);
-  EXPECT_NE(failed.output.find(":\nclosure failed\n"), std::string::npos) << failed.output;
+  RecordingHost empty_host;
+  EXPECT_EQ(run("never_iterates", empty_host, limit).end.bench_error,
+            "the benchmark did not call Bencher::iter");
 
-  const CaseResult empty = measure("never_iterates");
-  EXPECT_EQ(empty.outcome, CaseOutcome::failed);
-  EXPECT_EQ(empty.message, "the benchmark did not call Bencher::iter");
-}
-
-TEST(CaseExecution, EnsureTimeFailsAPassingCaseAtItsCriticalTime) {
-  TimeLimits limits;
-  limits.fail_on_excess = true;
-  limits.unit_band = {.warn_after = {}, .critical_after = {}};
-  const StreamRouting routing;
-  const CaseResult result = execute_case(fixture("execution_fixture::passes"),
-                                         ExecutionSettings{.time_limits = limits});
-  EXPECT_EQ(result.outcome, CaseOutcome::time_limit_exceeded);
-  const CaseResult failed = execute_case(fixture("execution_fixture::fails"),
-                                         ExecutionSettings{.time_limits = limits});
-  EXPECT_EQ(failed.outcome, CaseOutcome::failed);
-}
-
-TEST(CaseExecution, WithoutCaptureFailureReportsGoToStandardError) {
-  ::testing::internal::CaptureStderr();
-  const CaseResult result = execute_case(fixture("execution_fixture::fails"),
-                                         ExecutionSettings{.capture = false});
-  const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(result.outcome, CaseOutcome::failed);
-  EXPECT_EQ(result.output, "");
-  EXPECT_NE(without_thread_id(written).find(
-                "thread 'execution_fixture::fails' ({tid}) failed at "
-                "runtime/case_execution_test.cpp:" + std::to_string(execution_fixture::kAssertionLine) +
-                ":3:\nassertion failed: 1 + 1 == 3\n"),
-            std::string::npos)
-      << written;
+  // A run that does not measure benchmarks hands them over as tests, whose
+  // closure runs once.
+  RecordingHost test_host;
+  const Ran as_test = run("bench", test_host, limit, CaseKind::test);
+  EXPECT_FALSE(as_test.failures.failed()) << test_host.reports();
+  EXPECT_FALSE(as_test.end.measured);
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ class PipeEnd {
     inode_ = status.st_ino;
   }
 
+  // The descriptor as it was last found, without checking it again.
+  int last_found() const { return descriptor_; }
+
   // The descriptor, or -1 when the pipe cannot be had any more.
   int get() {
     struct stat status{};
@@ -148,8 +151,9 @@ void Worker::run(const TestCase& test_case) {
 
 void Worker::direct_output() {
   // Whatever the last case did to descriptors 1 and 2, they go where this
-  // case's output belongs.
-  const int output = setup_.capture ? channel_.get() : output_.number();
+  // case's output belongs. The channel was checked when the last case
+  // ended, and nothing of the worker ran since.
+  const int output = setup_.capture ? channel_.last_found() : output_.number();
   const int error = setup_.capture ? output : error_.number();
   dup2(output, STDOUT_FILENO);
   dup2(error, STDERR_FILENO);

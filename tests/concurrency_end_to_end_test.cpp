@@ -217,8 +217,7 @@ TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
         "note: the case's process was killed by signal 11 (SIGSEGV)\n\n",
         "---- no_exceptions::fails stdout ----\nbefore the failure\n\n"
         "thread 'no_exceptions::fails' ({tid}) failed at tests/fixtures/no_exceptions.cpp:25:3:\n"
-        "assertion `left == right` failed\n  left: 1\n right: 2\n"
-        "note: run with SUITE_BACKTRACE=1 to display a backtrace\n\n",
+        "assertion `left == right` failed\n  left: 1\n right: 2\n",
         "---- no_exceptions::must_fail_but_returns stdout ----\n"
         "note: test did not fail as expected\n\n",
         "note: failure message did not contain the expected text\n"
@@ -226,6 +225,10 @@ TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
     EXPECT_NE(outcome.out.find(block), std::string::npos) << block << "\nin\n" << outcome.out;
   }
   EXPECT_NE(outcome.out.find("test result: FAILED. 3 passed; 4 failed;"), std::string::npos);
+  // Only on the first report of the run, whichever worker writes it (that
+  // of a must-fail case, whose output is not shown, may take it).
+  const std::string note = "note: run with SUITE_BACKTRACE=1 to display a backtrace\n";
+  EXPECT_EQ(outcome.out.find(note), outcome.out.rfind(note));
   EXPECT_EQ(outcome.err, "");
 
   const Outcome shown = run_no_exceptions(
