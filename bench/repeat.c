@@ -5,7 +5,9 @@
  * wall time of one run (start to reaped exit) in microseconds. In each
  * argument the first "{}" stands for the run's number, 0 to COUNT - 1, so that
  * every run can be given another case: repeat 200 ./cases --exact 'c::case_{}'.
- * Exits 1 when a run could not be started or did not exit with status 0. */
+ * Exits 1 when a run could not be started or did not exit with status 0, or
+ * with the status that the variable REPEAT_STATUS names (a run of cases that
+ * fail ends with 101). */
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
   }
   const long count = strtol(argv[1], NULL, 10);
   if (count <= 0) return 2;
+  const char* expected = getenv("REPEAT_STATUS");
+  const int expected_status = expected != NULL ? atoi(expected) : 0;
   char** templates = argv + 2;
   const int arity = argc - 2;
   char** buffers = calloc((size_t)arity, sizeof *buffers);
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
     if (posix_spawn(&child, arguments[0], &actions, NULL, arguments, environ) != 0) return 1;
     int status;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+        WEXITSTATUS(status) != expected_status)
       return 1;
   }
   clock_gettime(CLOCK_MONOTONIC, &end);
