@@ -24,7 +24,7 @@ namespace {
 // case, so that short cases never wait for the run between them, while long
 // ones stay free to go to whichever worker is free first.
 constexpr std::uint64_t kHandOutNanoseconds = 2'000'000;
-constexpr std::uint64_t kMostHandedOut = 256;
+constexpr std::uint64_t kMostHandedOut = 1024;
 // While every worker has cases queued, the run reads their channels this
 // often instead of waking for every case that ends: a wake-up of the run
 // costs more than a short case.

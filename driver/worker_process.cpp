@@ -16,6 +16,8 @@
 namespace suite {
 namespace {
 
+constexpr int kChannelBytes = 1 << 20;
+
 // The signals whose dispositions the run changes for itself or blocks
 // while it supervises workers.
 constexpr int kRunSignals[] = {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP};
@@ -74,6 +76,9 @@ IoResult<WorkerProcess> WorkerProcess::start(std::span<const TestCase> cases,
   }
   SUITE_TRY_ASSIGN(Descriptor exit, make_private(exit_descriptor));
   fcntl(channel.read.number(), F_SETFL, O_NONBLOCK);
+  // Room for the ends of many short cases while the run reads in batches;
+  // a smaller pipe only makes the worker wait sooner.
+  fcntl(channel.read.number(), F_SETPIPE_SZ, kChannelBytes);
   return WorkerProcess(pid, std::move(exit), std::move(commands.write), std::move(channel));
 }
 

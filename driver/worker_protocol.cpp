@@ -47,16 +47,23 @@ FrameMarker random_frame_marker() {
   return marker;
 }
 
+// The flags of an encoded CaseEnd: which parts follow its time.
+enum EndFlags : std::uint8_t { kMeasured = 1, kThroughput = 2, kWorkerEnds = 4 };
+
 std::string encode_case_end(const CaseEnd& end) {
   std::string payload;
   append_number(payload, end.exec_time.seconds, 8);
   append_number(payload, end.exec_time.nanoseconds, 4);
-  append_number(payload, end.measured ? 1 : 0, 1);
-  append_number(payload, end.figures.median, 8);
-  append_number(payload, end.figures.deviation, 8);
-  append_number(payload, end.figures.megabytes_per_second ? 1 : 0, 1);
-  append_number(payload, end.figures.megabytes_per_second.value_or(0), 8);
-  append_number(payload, end.worker_ends ? 1 : 0, 1);
+  const bool throughput = end.figures.megabytes_per_second.has_value();
+  append_number(payload,
+                (end.measured ? kMeasured : 0) | (throughput ? kThroughput : 0) |
+                    (end.worker_ends ? kWorkerEnds : 0),
+                1);
+  if (end.measured) {
+    append_number(payload, end.figures.median, 8);
+    append_number(payload, end.figures.deviation, 8);
+    if (throughput) append_number(payload, *end.figures.megabytes_per_second, 8);
+  }
   payload += end.bench_error;
   return payload;
 }
@@ -66,22 +73,26 @@ std::optional<CaseEnd> decode_case_end(std::string_view payload) {
   CaseEnd end;
   end.exec_time.seconds = reader.next(8);
   end.exec_time.nanoseconds = static_cast<std::uint32_t>(reader.next(4));
-  end.measured = reader.next(1) != 0;
-  end.figures.median = reader.next(8);
-  end.figures.deviation = reader.next(8);
-  const bool has_throughput = reader.next(1) != 0;
-  const std::uint64_t throughput = reader.next(8);
-  end.worker_ends = reader.next(1) != 0;
+  const std::uint64_t flags = reader.next(1);
+  end.measured = (flags & kMeasured) != 0;
+  end.worker_ends = (flags & kWorkerEnds) != 0;
+  if (end.measured) {
+    end.figures.median = reader.next(8);
+    end.figures.deviation = reader.next(8);
+    if ((flags & kThroughput) != 0) end.figures.megabytes_per_second = reader.next(8);
+  }
   if (reader.failed()) return std::nullopt;
-  if (has_throughput) end.figures.megabytes_per_second = throughput;
   end.bench_error = reader.rest();
   return end;
 }
 
 void ChannelReader::feed(std::string_view bytes, ChannelListener& listener) {
   pending_ += bytes;
-  while (take_next(listener)) {
-  }
+  std::size_t taken = 0;
+  while (const std::size_t length = take_next(std::string_view(pending_).substr(taken), listener))
+    taken += length;
+  // The front goes once per read, not once per piece.
+  pending_.erase(0, taken);
 }
 
 void ChannelReader::finish(ChannelListener& listener) {
@@ -90,34 +101,30 @@ void ChannelReader::finish(ChannelListener& listener) {
   frame_.clear();
 }
 
-bool ChannelReader::take_next(ChannelListener& listener) {
-  const std::string_view pending = pending_;
+std::size_t ChannelReader::take_next(std::string_view pending, ChannelListener& listener) {
   const std::size_t at = pending.find(std::string_view(marker_.data(), marker_.size()));
   if (at == std::string_view::npos) {
     // The tail may be the start of a marker that the next read completes.
     const std::size_t held = std::min(pending.size(), marker_.size() - 1);
     if (pending.size() > held) listener.on_output(pending.substr(0, pending.size() - held));
-    pending_.erase(0, pending.size() - held);
-    return false;
+    return pending.size() - held;
   }
   if (at > 0) {
     listener.on_output(pending.substr(0, at));
-    pending_.erase(0, at);
-    return true;
+    return at;
   }
-  if (pending.size() < kChunkHeader) return false;
+  if (pending.size() < kChunkHeader) return 0;
   const auto kind = static_cast<FrameKind>(pending[16]);
   const bool last = pending[17] != 0;
   const std::size_t length = static_cast<unsigned char>(pending[18]) |
                              std::size_t{static_cast<unsigned char>(pending[19])} << 8;
-  if (pending.size() < kChunkHeader + length) return false;
+  if (pending.size() < kChunkHeader + length) return 0;
   frame_ += pending.substr(kChunkHeader, length);
-  pending_.erase(0, kChunkHeader + length);
   if (last) {
     listener.on_frame(kind, frame_);
     frame_.clear();
   }
-  return true;
+  return kChunkHeader + length;
 }
 
 }  // namespace suite

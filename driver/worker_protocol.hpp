@@ -88,8 +88,9 @@ class ChannelReader {
   void finish(ChannelListener& listener);
 
  private:
-  // Hands over what `pending_` holds whole; false when it needs more bytes.
-  bool take_next(ChannelListener& listener);
+  // Hands over the first piece of `pending` that is whole and tells its
+  // length; 0 when it needs more bytes.
+  std::size_t take_next(std::string_view pending, ChannelListener& listener);
 
   FrameMarker marker_;
   std::string pending_;  // bytes not yet handed over
