@@ -84,13 +84,31 @@ void report_exit() {
     report_end_during_case(*running, "exited");
 }
 
+// A stack of the calling thread's own for the crash handler, so that a case
+// that overflows its stack is reported too. The thread's previous stack
+// (a sanitizer's, say) is back when the thread ends.
+class ThreadCrashStack {
+ public:
+  ThreadCrashStack() : stack_(new char[kSize]) {
+    const stack_t alternate{.ss_sp = stack_.get(), .ss_flags = 0, .ss_size = kSize};
+    sigaltstack(&alternate, &previous_);
+  }
+  ~ThreadCrashStack() { sigaltstack(&previous_, nullptr); }
+  ThreadCrashStack(const ThreadCrashStack&) = delete;
+  ThreadCrashStack& operator=(const ThreadCrashStack&) = delete;
+
+ private:
+  static constexpr std::size_t kSize = 64 * 1024;
+  std::unique_ptr<char[]> stack_;
+  stack_t previous_{};
+};
+
+constinit std::atomic<bool> crashes_watched = false;
+
 }  // namespace
 
 void prepare_thread_for_crash_reports() {
-  constexpr std::size_t kSize = 64 * 1024;
-  thread_local const std::unique_ptr<char[]> stack(new char[kSize]);
-  const stack_t alternate{.ss_sp = stack.get(), .ss_flags = 0, .ss_size = kSize};
-  sigaltstack(&alternate, nullptr);
+  if (crashes_watched.load()) thread_local const ThreadCrashStack stack;
 }
 
 namespace {
@@ -104,6 +122,7 @@ void watch_crashes_and_exits() {
     sigfillset(&action.sa_mask);
     for (const int signal_number : kCrashSignals) sigaction(signal_number, &action, nullptr);
     std::atexit(report_exit);
+    crashes_watched.store(true);
     return true;
   }();
   (void)watching;

@@ -17,8 +17,9 @@ namespace suite {
 IoResult<> run_in_process(std::span<const TestCase> cases, const RunConfiguration& configuration,
                           Duration bench_time_limit, CaseEvents& events);
 
-// Gives the calling thread a stack of its own for crash reports, so that a
-// case run in the process whose thread overflows its stack is reported too.
+// Gives the calling thread a stack of its own for crash reports, once cases
+// run in the process, so that a case whose thread overflows its stack is
+// reported too.
 void prepare_thread_for_crash_reports();
 
 }  // namespace suite
