@@ -249,8 +249,11 @@ IoResult<> Supervisor::hand_out(Worker& worker) {
     --runnable_pending_;
   }
   if (!batch.empty()) worker.process.send(batch);
+  // Nothing more comes to this worker: it ends once its cases are done,
+  // without waiting for the run to say so. Cases that another worker hands
+  // back then go to a new one.
   const bool done = !has_pending() || (configuration_.isolate && worker.runnable_handed > 0);
-  if (worker.queue.empty() && done && !worker.commands_closed) {
+  if (done && !worker.commands_closed) {
     worker.process.close_commands();
     worker.commands_closed = true;
   }
