@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -30,6 +31,9 @@ constexpr std::uint64_t kMostHandedOut = 1024;
 // costs more than a short case.
 constexpr long kBatchNanoseconds = 200'000;
 constexpr std::size_t kReadSize = 64 * 1024;
+// The most a worker's channel is read at once, so that a case that never
+// stops writing leaves the other workers and the timers their turn.
+constexpr int kReadsAtOnce = 16;
 
 // The signals that end a run, whose default action the run keeps but
 // precedes by killing every process its cases started.
@@ -90,7 +94,8 @@ class Supervisor {
   IoResult<> start_workers();
   IoResult<> hand_out(Worker& worker);
   IoResult<> begin_head(Worker& worker);
-  IoResult<> read_channel(Worker& worker);
+  // Reads what the channel holds, in at most `most_reads` reads.
+  IoResult<> read_channel(Worker& worker, int most_reads = kReadsAtOnce);
   IoResult<> on_frame(Worker& worker, FrameKind kind, std::string_view payload);
   IoResult<> finish_head(Worker& worker, const CaseEnd& end);
   IoResult<> end_worker(std::size_t index);
@@ -279,10 +284,10 @@ IoResult<> Supervisor::begin_head(Worker& worker) {
   return {};
 }
 
-IoResult<> Supervisor::read_channel(Worker& worker) {
+IoResult<> Supervisor::read_channel(Worker& worker, int most_reads) {
   Listener listener(*this, worker);
   char buffer[kReadSize];
-  for (;;) {
+  for (int reads = 0; reads < most_reads; ++reads) {
     const ssize_t count = read(worker.process.channel(), buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;
@@ -320,7 +325,7 @@ IoResult<> Supervisor::end_worker(std::size_t index) {
   worker.process.kill();  // what is left of its process group
   const int status = worker.process.reap();
   Listener listener(*this, worker);
-  SUITE_TRY(read_channel(worker));
+  SUITE_TRY(read_channel(worker, std::numeric_limits<int>::max()));
   worker.reader.finish(listener);
   // Processes that left the group are found among the adopted ones, which
   // belong to this worker alone when no other runs.
@@ -377,7 +382,7 @@ timespec Supervisor::poll_timeout(bool batch) const {
     if (configuration_.case_time_limit_seconds && !worker->over_time)
       sooner(milliseconds_left(worker->head_start, {*configuration_.case_time_limit_seconds, 0}));
   }
-  if (batch && (timeout < 0 || timeout > 0)) return {0, kBatchNanoseconds};
+  if (batch && timeout != 0) return {0, kBatchNanoseconds};
   return {timeout < 0 ? -1 : timeout / 1000, (timeout < 0 ? 0 : timeout % 1000) * 1'000'000L};
 }
 
