@@ -14,6 +14,7 @@
 
 #include "driver/case_verdict.hpp"
 #include "platform/descriptor.hpp"
+#include "platform/process_tree.hpp"
 #include "platform/standard_output.hpp"
 #include "platform/write_all.hpp"
 #include "runtime/case_execution.hpp"
@@ -240,6 +241,8 @@ IoResult<> run_in_process(std::span<const TestCase> cases, const RunConfiguratio
                           Duration bench_time_limit, CaseEvents& events) {
   static InProcessHost* const host = new InProcessHost;
   SUITE_TRY(host->open(configuration.capture()));
+  // What the cases start is found and ended with the run, as with workers.
+  adopt_orphaned_descendants();
   watch_crashes_and_exits();
   // Lines go out as they are written, as on a terminal, so that a crash
   // keeps every complete line in the case's output.
@@ -258,6 +261,7 @@ IoResult<> run_in_process(std::span<const TestCase> cases, const RunConfiguratio
     return {};
   }();
   host->tell(nullptr);
+  kill_adopted_children({});
   return ran;
 }
 
