@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <span>
 #include <suite/suite.hpp>
 #include <vector>
 
@@ -16,28 +17,45 @@ namespace {
 
 using ThreadStartParts = std::vector<std::function<void()>>;
 
+// The text that the pieces of `message` make.
+std::string text_of(Message message) {
+  ValueText out;
+  for (const Piece& piece : std::span(message.pieces, message.count)) {
+    if (piece.write == nullptr) {
+      append_text(out, piece.text);
+    } else {
+      piece.write(out, piece.value);
+    }
+  }
+  return std::move(out.text);
+}
+
+SourcePosition source_position(Position where) { return {where.file, where.line, where.column}; }
+
 }  // namespace
 
-void fail(Text text, Position where) {
-  const std::string_view message = view_of(text);
-  const SourcePosition position{where.file, where.line, where.column};
+void Assertion::fail(Message message, Position where) {
+  const std::string text = text_of(message);
+  const SourcePosition position = source_position(where);
   const std::shared_ptr<RunningCase>& running = current_case();
   // Without a case, or when the case cannot unwind, the failure ends the
   // process; its captured output goes first (the fatal-error hook).
-  if (!running || !running->unwinds()) fatal_error_at(message, position);
-  running->report_failure(message, position);
+  if (!running || !running->unwinds()) fatal_error_at(text, position);
+  running->report_failure(text, position);
   throw CaseFailure{};
 }
 
-void fail_comparison(Comparison comparison, const void* left, ValueWriter write_left,
-                     const void* right, ValueWriter write_right, Position where) {
-  ValueText message{"assertion `left "};
-  message.text += comparison == Comparison::equal ? "==" : "!=";
-  message.text += " right` failed\n  left: ";
-  write_left(message, left);
-  message.text += "\n right: ";
-  write_right(message, right);
-  fail(Text(message.text.data(), message.text.size()), where);
+void Check::fail(Message message, Position where) {
+  const std::string text = text_of(message);
+  const SourcePosition position = source_position(where);
+  const std::shared_ptr<RunningCase>& running = current_case();
+  if (!running) fatal_error_at(text, position);
+  // A check needs no unwinding: the case goes on, whatever its file.
+  running->report_failure(text, position);
+}
+
+void append_current_exception(ValueText& out, const void*) {
+  out.text += current_exception_description();
 }
 
 void fail_with_current_exception() noexcept {

@@ -90,13 +90,48 @@ std::string ended_on_its_own(const ChildResult& ended,
   return message;
 }
 
-// The fatal-error hook of a child: the failure's message goes to the run
-// before the report ends the process.
-void report_message_to_run(std::string_view message) {
+// A child's failures as it reports them to the run: the first failure's
+// message, then a NUL, then "1" when a failure's message held the text that
+// the case's must-fail mark expects, else "0".
+std::string encoded(const FailureRecord& failures) {
+  std::string report = failures.first_message.value_or("");
+  report += '\0';
+  report += failures.expected_text_seen ? '1' : '0';
+  return report;
+}
+
+// The failures that a child reported (see encoded); none for no report.
+FailureRecord decoded(std::string_view report) {
+  FailureRecord failures;
+  const std::size_t flag = report.rfind('\0');
+  if (flag == std::string_view::npos) return failures;
+  failures.first_message = std::string(report.substr(0, flag));
+  failures.expected_text_seen = report.substr(flag + 1) == "1";
+  return failures;
+}
+
+// Whether a child ended as run_child_case ends it: with the pass status and
+// no report, or with the failure status and its failures reported.
+bool ended_as_reported(const ChildResult& ended) {
+  if (ended.end != ChildResult::End::exited) return false;
+  return ended.report.empty() ? ended.code == kPassStatus : ended.code == kFailureStatus;
+}
+
+void report_to_run(std::string_view report) {
   // What the case printed before it failed comes before the report.
   std::fflush(stdout);
   std::size_t written = 0;
-  (void)write_all(kReportDescriptor, message, &::write, written);
+  (void)write_all(kReportDescriptor, report, &::write, written);
+}
+
+// The fatal-error hook of a child: the failure goes to the run before the
+// report ends the process. It takes no lock, since the failure may have
+// struck under one (an allocation that failed).
+void report_fatal_failure_to_run(std::string_view message) {
+  FailureRecord failure;
+  const std::shared_ptr<RunningCase>& running = current_case();
+  failure.add(message, running ? expected_failure_text(running->test_case()) : "");
+  report_to_run(encoded(failure));
 }
 
 // A launched child's side: runs the case named `name` with this process's
@@ -108,15 +143,15 @@ void report_message_to_run(std::string_view message) {
   // Lines go out as they are written, as on a terminal, so that a crash
   // loses none that were complete.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-  set_fatal_error_hook(report_message_to_run);
+  set_fatal_error_hook(report_fatal_failure_to_run);
   auto running = std::make_shared<RunningCase>(*test_case, /*captured=*/false);
   current_case() = running;
   set_thread_report_name(test_case->name);
   Bencher bencher(nullptr);
   running->run_body(bencher);
-  const std::optional<std::string> failure = running->failure();
-  if (!failure) exit_process(kPassStatus);
-  report_message_to_run(*failure);
+  const FailureRecord failures = running->failures();
+  if (!failures.first_message) exit_process(kPassStatus);
+  report_to_run(encoded(failures));
   exit_process(kFailureStatus);
 }
 
@@ -139,17 +174,21 @@ CaseResult execute_in_child(const TestCase& test_case, const ExecutionSettings& 
                       .message = "the case's process could not be started: " +
                                  ended.error().short_form()};
   }
-  if (ended->end == ChildResult::End::exited &&
-      (ended->code == kPassStatus || ended->code == kFailureStatus)) {
-    std::optional<std::string> failure;
-    if (ended->code == kFailureStatus) failure = std::move(ended->report);
-    CaseResult result = judged_result(test_case, exec_time, std::move(ended->output), failure);
-    apply_time_limit(result, settings.time_limits);
-    return result;
+  // A child that ended otherwise than run_child_case ends it (a signal, an
+  // exit of the case's own, the time limit) had one more failure, which a
+  // must-fail case may expect: SUITE_MUST_FAIL("SIGABRT").
+  FailureRecord failures = decoded(ended->report);
+  std::string end_message;
+  if (!ended_as_reported(*ended)) {
+    end_message = ended_on_its_own(*ended, settings.time_limit_seconds);
+    failures.add(end_message, expected_failure_text(test_case));
   }
-  return CaseResult{.test_case = test_case, .outcome = CaseOutcome::failed,
-                    .exec_time = exec_time, .output = std::move(ended->output),
-                    .message = ended_on_its_own(*ended, settings.time_limit_seconds)};
+  CaseResult result = judged_result(test_case, exec_time, std::move(ended->output), failures);
+  if (result.outcome == CaseOutcome::failed && result.message.empty()) {
+    result.message = std::move(end_message);
+  }
+  apply_time_limit(result, settings.time_limits);
+  return result;
 }
 
 void serve_as_launcher() {

@@ -7,26 +7,25 @@
 #include "suite/bench_measurement.hpp"
 #include "suite/case_child.hpp"
 #include "suite/crash_report.hpp"
-#include "suite/framework_text.hpp"
 #include "suite/running_case.hpp"
 #include "suite/stream_capture.hpp"
 
 namespace suite {
 namespace {
 
-// Judges a must-fail case that failed with `failure`, or passed without one.
-void judge_must_fail(CaseResult& result, const std::optional<std::string>& failure) {
-  if (!failure) {
+// Judges a must-fail case by its `failures`: it passes when one of them
+// held the expected text.
+void judge_must_fail(CaseResult& result, const FailureRecord& failures) {
+  if (!failures.first_message) {
     result.outcome = CaseOutcome::failed;
     result.message = "test did not fail as expected";
     return;
   }
-  const std::string_view expected =
-      detail::view_of(result.test_case.definition->marks.expected_text);
-  if (failure->find(expected) != std::string::npos) return;
+  if (failures.expected_text_seen) return;
+  const std::string_view expected = expected_failure_text(result.test_case);
   result.outcome = CaseOutcome::failed;
   result.message = "failure message did not contain the expected text\n  failure message: \"";
-  append_escaped(result.message, *failure);
+  append_escaped(result.message, *failures.first_message);
   result.message += "\"\n    expected text: \"";
   append_escaped(result.message, expected);
   result.message += '"';
@@ -65,7 +64,7 @@ CaseResult execute_in_process(const TestCase& test_case, const ExecutionSettings
   current_case() = nullptr;
   RunningCase::Leftovers leftovers = running->take_leftovers();
   CaseResult result =
-      judged_result(test_case, exec_time, std::move(leftovers.output), leftovers.failure);
+      judged_result(test_case, exec_time, std::move(leftovers.output), leftovers.failures);
   if (measurement && result.outcome == CaseOutcome::passed)
     judge_measurement(result, *measurement, bencher.bytes);
   apply_time_limit(result, settings.time_limits);
@@ -95,11 +94,11 @@ CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& sett
 }
 
 CaseResult judged_result(const TestCase& test_case, Duration exec_time, std::string output,
-                         const std::optional<std::string>& failure) {
+                         const FailureRecord& failures) {
   CaseResult result{.test_case = test_case, .exec_time = exec_time, .output = std::move(output)};
   if (test_case.panic_expected) {
-    judge_must_fail(result, failure);
-  } else if (failure) {
+    judge_must_fail(result, failures);
+  } else if (failures.first_message) {
     result.outcome = CaseOutcome::failed;
   }
   return result;

@@ -9,6 +9,7 @@
 #include "platform/process_launcher.hpp"
 #include "report/report_writer.hpp"
 #include "suite/case_support.hpp"
+#include "suite/failure_record.hpp"
 
 namespace suite {
 
@@ -41,11 +42,10 @@ ExecutionSettings execution_settings(const TestCase& test_case, const RunPlan& p
 // does not measure benchmarks hands them over as tests).
 CaseResult execute_case(const TestCase& test_case, const ExecutionSettings& settings);
 
-// The result of a case that ran for `exec_time`, wrote `output` and failed
-// with the message `failure` (or passed without one), judged by its
-// must-fail mark.
+// The result of a case that ran for `exec_time`, wrote `output` and had
+// `failures` (none when it passed), judged by its must-fail mark.
 CaseResult judged_result(const TestCase& test_case, Duration exec_time, std::string output,
-                         const std::optional<std::string>& failure);
+                         const FailureRecord& failures);
 
 // Fails a passed `result` that reached its band's critical time, when the
 // time limits say that a case over its time fails.

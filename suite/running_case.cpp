@@ -11,6 +11,7 @@
 
 #include "platform/standard_output.hpp"
 #include "platform/write_all.hpp"
+#include "suite/framework_text.hpp"
 
 namespace suite {
 namespace {
@@ -41,7 +42,7 @@ void RunningCase::run_body(Bencher& bencher) {
   if (!unwinds()) return call_body(*test_case_.definition, bencher);
   try {
     call_body(*test_case_.definition, bencher);
-  } catch (const CaseFailure&) {
+  } catch (const detail::CaseFailure&) {
     // Reported and recorded where it was raised.
   } catch (...) {
     report_uncaught_exception(*this);
@@ -88,7 +89,7 @@ void RunningCase::write_crash_report(std::string_view signal_name) const {
 
 RunningCase::Leftovers RunningCase::take_leftovers() {
   const std::lock_guard held(mutex_);
-  return {std::move(output_), failure_};
+  return {std::move(output_), failures_};
 }
 
 void RunningCase::report_failure(std::string_view message, const SourcePosition& where) {
@@ -101,12 +102,17 @@ void RunningCase::report_failure(std::string_view message, const SourcePosition&
     std::fflush(stdout);
     (void)write_standard_error(report);
   }
-  if (!failure_) failure_ = std::string(message);
+  failures_.add(message, expected_failure_text(test_case_));
 }
 
-std::optional<std::string> RunningCase::failure() const {
+FailureRecord RunningCase::failures() const {
   const std::lock_guard held(mutex_);
-  return failure_;
+  return failures_;
+}
+
+std::string_view expected_failure_text(const TestCase& test_case) {
+  if (!test_case.panic_expected || test_case.definition == nullptr) return {};
+  return detail::view_of(test_case.definition->marks.expected_text);
 }
 
 std::shared_ptr<RunningCase>& current_case() {
@@ -114,16 +120,20 @@ std::shared_ptr<RunningCase>& current_case() {
   return running;
 }
 
-void report_uncaught_exception(RunningCase& running) {
-  std::string message = "uncaught exception ";
-  message += current_exception_type_name();
+std::string current_exception_description() {
+  std::string description = current_exception_type_name();
   try {
     throw;
   } catch (const std::exception& error) {
-    message += ": ";
-    message += error.what();
+    description += ": ";
+    description += error.what();
   } catch (...) {
   }
+  return description;
+}
+
+void report_uncaught_exception(RunningCase& running) {
+  const std::string message = "uncaught exception " + current_exception_description();
   const TestCase& test_case = running.test_case();
   running.report_failure(message, {test_case.source_file, test_case.line, test_case.column});
 }

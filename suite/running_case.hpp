@@ -4,19 +4,19 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/fatal_error.hpp"
 #include "report/test_case.hpp"
+#include "suite/failure_record.hpp"
 
 namespace suite {
 
 class Bencher;
 
-// A case while it runs: its captured output and its first failure, shared
-// by every thread that works for it.
+// A case while it runs: its captured output and the record of its
+// failures, shared by every thread that works for it.
 class RunningCase {
  public:
   // `test_case` about to run; `captured` keeps what it writes.
@@ -47,34 +47,38 @@ class RunningCase {
   void write_crash_report(std::string_view signal_name) const;
   // What a case leaves when its body has returned.
   struct Leftovers {
-    std::string output;                   // the captured output
-    std::optional<std::string> failure;  // the first failure's message
+    std::string output;       // the captured output
+    FailureRecord failures;  // what judging the case needs of its failures
   };
-  // Takes the captured output away, with the failure, under one hold of
+  // Takes the captured output away, with the failures, under one hold of
   // the lock, since every case asks for both.
   Leftovers take_leftovers();
 
   // Writes the failure report for `message` at `where` (into the captured
-  // output, or on standard error without capture) and records the failure
-  // unless one is recorded already.
+  // output, or on standard error without capture) and records the failure.
   void report_failure(std::string_view message, const SourcePosition& where);
-  // The message of the first failure, if the case failed.
-  std::optional<std::string> failure() const;
+  // The record of the case's failures so far.
+  FailureRecord failures() const;
 
  private:
   const TestCase test_case_;
   const bool captured_;
   mutable std::mutex mutex_;
   std::string output_;
-  std::optional<std::string> failure_;
+  FailureRecord failures_;
 };
 
-// Thrown to unwind a failed case's body back to the runner; the failure is
-// recorded in its RunningCase already.
-struct CaseFailure {};
+// The text that a failure of `test_case` must hold for its must-fail mark;
+// empty when the case has no such mark or expects no text.
+std::string_view expected_failure_text(const TestCase& test_case);
 
 // The case the calling thread works for, or null.
 std::shared_ptr<RunningCase>& current_case();
+
+// The exception being handled, as failure messages name it: its type's
+// readable name, then ": " and what() for a std::exception. Call from a
+// catch block.
+std::string current_exception_description();
 
 // Reports the exception being handled as an uncaught exception of the
 // calling thread's case, at the case's own position. Call from a catch
