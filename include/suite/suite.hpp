@@ -439,15 +439,24 @@ constexpr bool holds(const Left& left, const Right& right) {
   }
 }
 
+// Fails as `Failing` does for a `comparison` that did not hold, showing
+// both values. Kept out of line, with the position not yet taken apart, so
+// that compare() stays small enough to inline: a comparison that holds
+// costs its operator, and one of constants nothing.
+template <Comparison comparison, typename Failing, typename Left, typename Right>
+[[gnu::noinline]] void fail_comparison(const Left& left, const Right& right,
+                                       CallerPosition where) {
+  const Piece message[] = {kComparisonOpenings[static_cast<unsigned char>(comparison)],
+                           shown(left), Text("\n right: "), shown(right)};
+  Failing::fail(message, position_of(where));
+}
+
 // What SUITE_ASSERT_EQ and its kin call: fails as `Failing` does, showing
 // both values, unless `comparison` holds between `left` and `right`.
 template <Comparison comparison, typename Failing, typename Left, typename Right>
 void compare(const Left& left, const Right& right,
              CallerPosition where = CallerPosition::current()) {
-  if (holds<comparison>(left, right)) return;
-  const Piece message[] = {kComparisonOpenings[static_cast<unsigned char>(comparison)],
-                           shown(left), Text("\n right: "), shown(right)};
-  Failing::fail(message, position_of(where));
+  if (!holds<comparison>(left, right)) fail_comparison<comparison, Failing>(left, right, where);
 }
 
 // Whether `left` and `right` differ by at most `tolerance`; never when one
@@ -456,6 +465,18 @@ template <typename Number>
 constexpr bool near(Number left, Number right, Number tolerance) noexcept {
   const Number difference = left == right ? Number{} : left > right ? left - right : right - left;
   return difference <= tolerance;
+}
+
+// Fails as `Failing` does for numbers that were not near, showing them;
+// out of line, as fail_comparison is.
+template <typename Failing, typename Left, typename Right, typename Tolerance>
+[[gnu::noinline]] void fail_near(const Left& left, const Right& right, const Tolerance& tolerance,
+                                 CallerPosition where) {
+  const Piece message[] = {Text("assertion `|left - right| <= tolerance` failed\n     left: "),
+                           shown(left),      Text("\n    right: "),
+                           shown(right),     Text("\ntolerance: "),
+                           shown(tolerance)};
+  Failing::fail(message, position_of(where));
 }
 
 // What SUITE_ASSERT_NEAR and SUITE_CHECK_NEAR call: fails as `Failing`
@@ -468,14 +489,9 @@ void compare_near(const Left& left, const Right& right, const Tolerance& toleran
                     std::is_arithmetic_v<Tolerance>,
                 "SUITE_ASSERT_NEAR and SUITE_CHECK_NEAR take numbers");
   using Number = std::common_type_t<Left, Right, Tolerance, double>;
-  if (near(converted<Number>(left), converted<Number>(right), converted<Number>(tolerance))) {
-    return;
+  if (!near(converted<Number>(left), converted<Number>(right), converted<Number>(tolerance))) {
+    fail_near<Failing>(left, right, tolerance, where);
   }
-  const Piece message[] = {Text("assertion `|left - right| <= tolerance` failed\n     left: "),
-                           shown(left),      Text("\n    right: "),
-                           shown(right),     Text("\ntolerance: "),
-                           shown(tolerance)};
-  Failing::fail(message, position_of(where));
 }
 
 // Thrown to end the body of a case that failed; the failure is reported
