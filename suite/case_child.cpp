@@ -90,23 +90,28 @@ std::string ended_on_its_own(const ChildResult& ended,
   return message;
 }
 
-// A child's failures as it reports them to the run: the first failure's
-// message, then a NUL, then "1" when a failure's message held the text that
-// the case's must-fail mark expects, else "0".
-std::string encoded(const FailureRecord& failures) {
-  std::string report = failures.first_message.value_or("");
-  report += '\0';
-  report += failures.expected_text_seen ? '1' : '0';
-  return report;
+// Writes a child's failures to the run: the first failure's message, then
+// a NUL, then "1" when a failure's message held the text that the case's
+// must-fail mark expects, else "0". Allocates nothing, so that it serves a
+// failed allocation too.
+void report_to_run(std::string_view first_message, bool expected_text_seen) {
+  // What the case printed before it failed comes before the report.
+  std::fflush(stdout);
+  const char end[] = {'\0', expected_text_seen ? '1' : '0'};
+  for (const std::string_view part : {first_message, std::string_view(end, sizeof end)}) {
+    std::size_t written = 0;
+    (void)write_all(kReportDescriptor, part, &::write, written);
+  }
 }
 
-// The failures that a child reported (see encoded); none for no report.
+// The failures that a child reported (see report_to_run); none for no
+// report.
 FailureRecord decoded(std::string_view report) {
   FailureRecord failures;
-  const std::size_t flag = report.rfind('\0');
-  if (flag == std::string_view::npos) return failures;
-  failures.first_message = std::string(report.substr(0, flag));
-  failures.expected_text_seen = report.substr(flag + 1) == "1";
+  const std::size_t end = report.rfind('\0');
+  if (end == std::string_view::npos) return failures;
+  failures.first_message = std::string(report.substr(0, end));
+  failures.expected_text_seen = report.substr(end + 1) == "1";
   return failures;
 }
 
@@ -117,21 +122,13 @@ bool ended_as_reported(const ChildResult& ended) {
   return ended.report.empty() ? ended.code == kPassStatus : ended.code == kFailureStatus;
 }
 
-void report_to_run(std::string_view report) {
-  // What the case printed before it failed comes before the report.
-  std::fflush(stdout);
-  std::size_t written = 0;
-  (void)write_all(kReportDescriptor, report, &::write, written);
-}
-
 // The fatal-error hook of a child: the failure goes to the run before the
 // report ends the process. It takes no lock, since the failure may have
 // struck under one (an allocation that failed).
 void report_fatal_failure_to_run(std::string_view message) {
-  FailureRecord failure;
   const std::shared_ptr<RunningCase>& running = current_case();
-  failure.add(message, running ? expected_failure_text(running->test_case()) : "");
-  report_to_run(encoded(failure));
+  const std::string_view expected = running ? expected_failure_text(running->test_case()) : "";
+  report_to_run(message, message.find(expected) != std::string_view::npos);
 }
 
 // A launched child's side: runs the case named `name` with this process's
@@ -151,7 +148,7 @@ void report_fatal_failure_to_run(std::string_view message) {
   running->run_body(bencher);
   const FailureRecord failures = running->failures();
   if (!failures.first_message) exit_process(kPassStatus);
-  report_to_run(encoded(failures));
+  report_to_run(*failures.first_message, failures.expected_text_seen);
   exit_process(kFailureStatus);
 }
 
