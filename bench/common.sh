@@ -26,6 +26,15 @@ build_repeat() {
   "${CC:-cc}" -O2 "$root/bench/repeat.c" -o "$1"
 }
 
+# instructions PROGRAM ARGUMENTS...: total instructions of one run
+# (callgrind's collected Ir) in an empty environment, its standard output
+# read through a pipe. Keeps callgrind's log in $work.
+instructions() {
+  local log=$work/callgrind.log
+  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>"$log" | cat >/dev/null
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log"
+}
+
 # median: the median of the numbers on standard input, one a line.
 median() {
   sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'

@@ -1,4 +1,5 @@
-# suite_add_tests(TARGET [INTEGRATION] [WHOLE_ARCHIVE library...])
+# suite_add_tests(TARGET [INTEGRATION] [TEST_PREFIX prefix]
+#                 [WHOLE_ARCHIVE library...])
 #
 # Registers every case of the test executable TARGET with CTest, one test per
 # case, named by the case and run as `TARGET --exact NAME` with its output
@@ -6,6 +7,9 @@
 # the executable's json listing after each build of it, so cases added or
 # removed take effect at the next build without configuring again. Call
 # enable_testing() (or include(CTest)) in the project.
+#
+# TEST_PREFIX: put before the name of every test of TARGET, so that cases of
+# one name in two executables make two tests.
 #
 # INTEGRATION: TARGET's own sources are compiled with SUITE_INTEGRATION_TESTS,
 # which times their cases against the integration band of --report-time and
@@ -17,7 +21,7 @@
 # is. Name such libraries here instead of in target_link_libraries.
 
 function(suite_add_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 SUITE "INTEGRATION" "" "WHOLE_ARCHIVE")
+  cmake_parse_arguments(PARSE_ARGV 1 SUITE "INTEGRATION" "TEST_PREFIX" "WHOLE_ARCHIVE")
   if(SUITE_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "suite_add_tests: unexpected arguments ${SUITE_UNPARSED_ARGUMENTS}")
   endif()
@@ -34,7 +38,7 @@ function(suite_add_tests target)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suite_include.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DEXECUTABLE=$<TARGET_FILE:${target}>"
-            "-DTESTS_FILE=${tests_file}"
+            "-DTESTS_FILE=${tests_file}" "-DTEST_PREFIX=${SUITE_TEST_PREFIX}"
             -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/suite_discover_tests.cmake"
     COMMENT "Listing the cases of ${target} for CTest"
     VERBATIM)

@@ -1,7 +1,8 @@
 # Run by the build after each link of a test executable (suite_add_tests):
-#   cmake -DEXECUTABLE=path -DTESTS_FILE=path -P suite_discover_tests.cmake
+#   cmake -DEXECUTABLE=path -DTESTS_FILE=path [-DTEST_PREFIX=prefix]
+#         -P suite_discover_tests.cmake
 # Lists the cases of EXECUTABLE and writes TESTS_FILE, which adds one CTest
-# test per case.
+# test per case, named by TEST_PREFIX and the case's name.
 
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env SUITE_BOOTSTRAP=1
@@ -27,7 +28,7 @@ foreach(case IN LISTS cases)
     string(APPEND properties " DISABLED TRUE")
   endif()
   string(APPEND tests
-    "add_test([==[${name}]==] [==[${EXECUTABLE}]==] --exact [==[${name}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
+    "add_test([==[${TEST_PREFIX}${name}]==] [==[${EXECUTABLE}]==] --exact [==[${name}]==])\n"
+    "set_tests_properties([==[${TEST_PREFIX}${name}]==] PROPERTIES ${properties})\n")
 endforeach()
 file(WRITE "${TESTS_FILE}" "${tests}")

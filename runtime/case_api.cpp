@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <span>
 #include <suite/suite.hpp>
 
 #include "platform/fatal_error.hpp"
@@ -11,29 +12,49 @@
 #include "runtime/running_case.hpp"
 
 namespace suite::detail {
+namespace {
 
-void fail(Text text, Position where) {
-  const std::string_view message = view_of(text);
-  const SourcePosition position{where.file, where.line, where.column};
+// The text that the pieces of `message` make.
+std::string text_of(Message message) {
+  ValueText out;
+  for (const Piece& piece : std::span(message.pieces, message.count)) {
+    if (piece.write == nullptr) {
+      append_text(out, piece.text);
+    } else {
+      piece.write(out, piece.value);
+    }
+  }
+  return std::move(out.text);
+}
+
+SourcePosition source_position(Position where) { return {where.file, where.line, where.column}; }
+
+}  // namespace
+
+void Assertion::fail(Message message, Position where) {
+  const std::string text = text_of(message);
+  const SourcePosition position = source_position(where);
   const std::shared_ptr<RunningCase> running = current_case();
-  if (!running) fatal_error_at(message, position);
+  if (!running) fatal_error_at(text, position);
   // A thread that user code started on its own has no runner to unwind to,
   // nor has a case whose file was compiled without exceptions.
   if (!thread_unwinds_to_runner() || !running->unwinds())
-    running->fail_without_unwinding(message, position);
-  running->report_failure(message, position);
+    running->fail_without_unwinding(text, position);
+  running->report_failure(text, position);
   throw CaseFailure{};
 }
 
-void fail_comparison(Comparison comparison, const void* left, ValueWriter write_left,
-                     const void* right, ValueWriter write_right, Position where) {
-  ValueText message{"assertion `left "};
-  message.text += comparison == Comparison::equal ? "==" : "!=";
-  message.text += " right` failed\n  left: ";
-  write_left(message, left);
-  message.text += "\n right: ";
-  write_right(message, right);
-  fail(Text(message.text.data(), message.text.size()), where);
+void Check::fail(Message message, Position where) {
+  const std::string text = text_of(message);
+  const SourcePosition position = source_position(where);
+  const std::shared_ptr<RunningCase> running = current_case();
+  if (!running) fatal_error_at(text, position);
+  // A check needs no unwinding: the case goes on, whatever its file.
+  running->report_failure(text, position);
+}
+
+void append_current_exception(ValueText& out, const void*) {
+  out.text += current_exception_description();
 }
 
 void fail_with_current_exception() noexcept {

@@ -58,7 +58,7 @@ void RunningCase::run_body(Bencher& bencher) {
   if (!unwinds()) return call_body(*test_case_.definition, bencher);
   try {
     call_body(*test_case_.definition, bencher);
-  } catch (const CaseFailure&) {
+  } catch (const detail::CaseFailure&) {
     // Reported and recorded where it was raised.
   } catch (...) {
     report_uncaught_exception(*this);
@@ -115,16 +115,20 @@ void set_process_case(std::shared_ptr<RunningCase> running) {
   process_case = std::move(running);
 }
 
-void report_uncaught_exception(RunningCase& running) {
-  std::string message = "uncaught exception ";
-  message += current_exception_type_name();
+std::string current_exception_description() {
+  std::string description = current_exception_type_name();
   try {
     throw;
   } catch (const std::exception& error) {
-    message += ": ";
-    message += error.what();
+    description += ": ";
+    description += error.what();
   } catch (...) {
   }
+  return description;
+}
+
+void report_uncaught_exception(RunningCase& running) {
+  const std::string message = "uncaught exception " + current_exception_description();
   const TestCase& test_case = running.test_case();
   running.report_failure(message, {test_case.source_file, test_case.line, test_case.column});
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "driver/case_verdict.hpp"
@@ -75,10 +76,6 @@ class RunningCase {
   bool ended_ = false;
 };
 
-// Thrown to unwind a failed case's body back to the runner; the failure is
-// reported and recorded already.
-struct CaseFailure {};
-
 // The case that the calling thread works for: its own, else the one that
 // its process runs (a thread that user code started without the
 // framework), else null.
@@ -92,6 +89,11 @@ bool thread_unwinds_to_runner();
 void set_thread_case(std::shared_ptr<RunningCase> running);
 // Makes `running` the case that this process runs, or none when it is null.
 void set_process_case(std::shared_ptr<RunningCase> running);
+
+// The exception being handled, as failure messages name it: its type's
+// readable name, then ": " and what() for a std::exception. Call from a
+// catch block.
+std::string current_exception_description();
 
 // Reports the exception being handled as an uncaught exception of
 // `running`, at the case's own position. Call from a catch block.

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -85,14 +86,35 @@ TEST(ValueText, ShowsValuesAsCxxUsersWriteThem) {
   EXPECT_EQ(value_text(value_fixture::Opaque{}), "<12-byte object>");
 }
 
+TEST(ValueText, APathIsShownAsTheStringItIsNotAsItsParts) {
+  // A path's parts are paths themselves: shown part by part, a path never ends.
+  EXPECT_EQ(value_text(std::filesystem::path("dir/file.txt")), "\"dir/file.txt\"");
+  EXPECT_EQ(value_text(std::vector<std::filesystem::path>{"a", "b/c"}), "[\"a\", \"b/c\"]");
+}
+
 TEST(ValueText, ComparisonsTakeIntegersByValueAndCStringsByText) {
-  EXPECT_TRUE(values_equal(std::size_t{3}, 3));
-  EXPECT_FALSE(values_equal(-1, std::numeric_limits<unsigned int>::max()));
   const char first[] = "same";
   const char* second = "same";
-  EXPECT_TRUE(values_equal(first, std::string(second).c_str()));
-  EXPECT_TRUE(values_equal(std::string("same"), second));
-  EXPECT_FALSE(values_equal(1.0, 1.5));
+  const char* null_text = nullptr;
+  const char* other_null = nullptr;
+  const std::pair<bool, const char*> expectations[] = {
+      {holds<Comparison::equal>(std::size_t{3}, 3), "3 == 3 of two types"},
+      {!holds<Comparison::equal>(-1, std::numeric_limits<unsigned int>::max()), "-1 != UINT_MAX"},
+      {holds<Comparison::less>(-1, std::size_t{0}), "-1 < 0u"},
+      {holds<Comparison::greater_equal>(std::uint64_t{5}, -5LL), "5u >= -5"},
+      {holds<Comparison::equal>(first, std::string(second).c_str()), "array == pointer"},
+      {holds<Comparison::equal>(std::string("same"), second), "string == C string"},
+      {holds<Comparison::less>("abc", "abd"), "\"abc\" < \"abd\""},
+      {holds<Comparison::less>("ab", "abc"), "a text before the longer ones it begins"},
+      {holds<Comparison::greater>("\xe9", "z"), "bytes compare as unsigned"},
+      {holds<Comparison::equal>(null_text, other_null), "null == null"},
+      {!holds<Comparison::equal>(null_text, ""), "null != \"\""},
+      {!holds<Comparison::equal>(std::string_view(), null_text), "empty view != null"},
+      {holds<Comparison::less>(null_text, ""), "null before any text"},
+      {holds<Comparison::not_equal>(1.0, 1.5), "1.0 != 1.5 with the operator"},
+      {holds<Comparison::less_equal>(std::vector<int>{1}, std::vector<int>{1, 0}), "vectors"},
+  };
+  for (const auto& [held, what] : expectations) EXPECT_TRUE(held) << what;
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ template <typename Dependent>
 using DeferredStringView =
     typename Deferred<std::basic_string_view<char, std::char_traits<char>>, Dependent>::type;
 
+// std::string (which <iosfwd> declares), looked at only where a value of
+// type `Dependent` is shown.
+template <typename Dependent>
+using DeferredString = typename Deferred<std::string, Dependent>::type;
+
 // Whether a `const T&` converts implicitly to std::string_view. Only a file
 // that has the view's definition can have a value that converts to it.
 template <typename T, typename View = DeferredStringView<T>>
@@ -50,6 +55,27 @@ consteval bool converts_to_string_view() {
     return std::is_convertible_v<const T&, View>;
   } else {
     return false;
+  }
+}
+
+// Whether a `const T&` converts implicitly to std::string.
+template <typename T, typename String = DeferredString<T>>
+consteval bool converts_to_string() {
+  if constexpr (std::is_class_v<T> && requires { sizeof(String); }) {
+    return std::is_convertible_v<const T&, String>;
+  } else {
+    return false;
+  }
+}
+
+// `value` as a `To`. A cast of a value to its own type is useless, and
+// warned of where its type is known; it is left out then.
+template <typename To, typename From>
+constexpr To converted(const From& value) noexcept {
+  if constexpr (std::is_same_v<To, From>) {
+    return value;
+  } else {
+    return static_cast<To>(value);
   }
 }
 
@@ -74,12 +100,6 @@ struct Text {
     size = view.size();
   }
 };
-
-// Whether `left` and `right` hold the same characters.
-constexpr bool same_text(Text left, Text right) noexcept {
-  return left.size == right.size &&
-         (left.size == 0 || __builtin_memcmp(left.data, right.data, left.size) == 0);
-}
 
 // The text of an assertion message's value as it is built; the library owns
 // its storage.
@@ -123,8 +143,18 @@ inline constexpr bool is_c_string_v =
     (std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) ||
     (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>);
 
-// The text of a C string `text`: up to its first NUL, and within the
-// bounds of an array.
+// Whether the C string `text` is a null pointer.
+template <typename T>
+constexpr bool is_null_c_string(const T& text) noexcept {
+  if constexpr (std::is_pointer_v<T>) {
+    return text == nullptr;
+  } else {
+    return false;
+  }
+}
+
+// The text of a C string `text` that is not null: up to its first NUL, and
+// within the bounds of an array.
 template <typename T>
 constexpr Text c_string_text(const T& text) {
   if constexpr (std::is_array_v<T>) {
@@ -160,9 +190,25 @@ concept member_range = requires(const T& value) {
   *value.begin();
 };
 
-// Something to iterate: an array, or a type with begin and end.
+// Whether the elements of `T`, a type with begin and end, are `T`s
+// themselves, as the parts of a std::filesystem::path are paths.
 template <typename T>
-concept range = std::is_array_v<T> || free_range<T> || member_range<T>;
+consteval bool is_range_of_itself() {
+  if constexpr (member_range<T>) {
+    return std::is_same_v<std::remove_cvref_t<decltype(*std::declval<const T&>().begin())>, T>;
+  } else if constexpr (free_range<T>) {
+    return std::is_same_v<std::remove_cvref_t<decltype(*begin(std::declval<const T&>()))>, T>;
+  } else {
+    return false;
+  }
+}
+
+// Something to show element by element: an array, or a type with begin and
+// end whose elements are of another type (showing a range of itself so
+// would never end).
+template <typename T>
+concept range = std::is_array_v<T> || ((free_range<T> || member_range<T>) &&
+                                       !is_range_of_itself<T>());
 
 // A type that std::tuple_size describes: its elements come from get<Index>.
 template <typename T>
@@ -192,23 +238,24 @@ void append_value(ValueText& out, const T& value) {
   } else if constexpr (std::is_same_v<T, char>) {
     append_character(out, value);
   } else if constexpr (is_character_v<T>) {
-    append_code_point(out, static_cast<char32_t>(value));
+    append_code_point(out, converted<char32_t>(value));
   } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
-    append_integer(out, static_cast<long long>(value));
+    append_integer(out, converted<long long>(value));
   } else if constexpr (std::is_integral_v<T>) {
-    append_integer(out, static_cast<unsigned long long>(value));
+    append_integer(out, converted<unsigned long long>(value));
   } else if constexpr (std::is_floating_point_v<T>) {
     append_floating(out, value);
   } else if constexpr (std::is_null_pointer_v<T>) {
     append_text(out, "nullptr");
   } else if constexpr (is_c_string_v<T>) {
-    if constexpr (std::is_pointer_v<T>) {
-      if (value == nullptr) return append_pointer(out, nullptr);
-    }
+    if (is_null_c_string(value)) return append_pointer(out, nullptr);
     append_quoted_string(out, c_string_text(value));
   } else if constexpr (converts_to_string_view<T>()) {
     append_quoted_string(out, Text(value));
+  } else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const void*>) {
+    append_pointer(out, value);
   } else if constexpr (std::is_pointer_v<T>) {
+    // A function's address converts to no object pointer implicitly.
     append_pointer(out, reinterpret_cast<const void*>(value));
   } else if constexpr (std::is_enum_v<T>) {
     append_value(out, static_cast<std::underlying_type_t<T>>(value));
@@ -221,6 +268,9 @@ void append_value(ValueText& out, const T& value) {
       separator = ", ";
     }
     append_text(out, "]");
+  } else if constexpr (lookup::is_range_of_itself<T>() && converts_to_string<T>()) {
+    const DeferredString<T> text = value;
+    append_quoted_string(out, Text(text));
   } else if constexpr (optional_like<T>) {
     if (!value.has_value()) return append_text(out, "nullopt");
     append_value(out, *value);
