@@ -328,8 +328,9 @@ IoResult<> Supervisor::end_worker(std::size_t index) {
   SUITE_TRY(read_channel(worker, std::numeric_limits<int>::max()));
   worker.reader.finish(listener);
   // Processes that left the group are found among the adopted ones, which
-  // belong to this worker alone when no other runs.
-  if (workers_.size() == 1) kill_adopted_children({});
+  // belong to this worker alone when no other runs. Once no case is left,
+  // the run's last look at them comes after every worker has ended.
+  if (workers_.size() == 1 && has_pending()) kill_adopted_children({});
   if (worker.head_begun) {
     const TestCase& test_case = cases_[worker.queue.front()];
     worker.queue.pop_front();

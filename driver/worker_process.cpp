@@ -18,9 +18,9 @@ namespace {
 
 constexpr int kChannelBytes = 1 << 20;
 
-// The signals whose dispositions the run changes for itself or blocks
-// while it supervises workers.
-constexpr int kRunSignals[] = {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP};
+// The signals that the run ignores for itself; it blocks others while it
+// supervises workers, whose dispositions it leaves as it found them.
+constexpr int kIgnoredByTheRun[] = {SIGPIPE, SIGXFSZ};
 
 // What a forked worker does before it serves: a process group of its own,
 // death with the run, and the state of a plain program for what cases do
@@ -30,7 +30,7 @@ void become_worker(pid_t run, std::span<const int> others, const Pipe& commands,
   setpgid(0, 0);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != run) _exit(1);  // the run ended before the line above
-  for (const int signal_number : kRunSignals) std::signal(signal_number, SIG_DFL);
+  for (const int signal_number : kIgnoredByTheRun) std::signal(signal_number, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
