@@ -200,8 +200,9 @@ TEST(ConcurrencyEndToEnd, InTheProcessACrashEndsTheRunNamingTheCase) {
 }
 
 TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
-  const Outcome outcome =
-      run_no_exceptions({"--test-threads", "2"}, {{"FIXTURE_GREETING", "hello"}});
+  // Passes show their output too, so that every failure report is seen.
+  const Outcome outcome = run_no_exceptions({"--test-threads", "2", "--show-output"},
+                                            {{"FIXTURE_GREETING", "hello"}});
   EXPECT_EQ(case_lines(outcome.out).size(), 7u);
   for (const char* line : {"test no_exceptions::passes ... ok",
                            "test no_exceptions::sees_the_environment ... ok",
@@ -217,14 +218,17 @@ TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
         "note: the case's process was killed by signal 11 (SIGSEGV)\n\n",
         "---- no_exceptions::fails stdout ----\nbefore the failure\n\n"
         "thread 'no_exceptions::fails' ({tid}) failed at tests/fixtures/no_exceptions.cpp:25:3:\n"
-        "assertion `left == right` failed\n  left: 1\n right: 2\n"
-        "note: run with SUITE_BACKTRACE=1 to display a backtrace\n\n",
+        "assertion `left == right` failed\n  left: 1\n right: 2\n",
         "---- no_exceptions::must_fail_but_returns stdout ----\n"
         "note: test did not fail as expected\n\n",
         "note: failure message did not contain the expected text\n"
         "  failure message: \"other\"\n    expected text: \"expected\"\n\n"}) {
     EXPECT_NE(outcome.out.find(block), std::string::npos) << block << "\nin\n" << outcome.out;
   }
+  // The first failure report of the run takes the note; with two workers,
+  // which case writes it first varies.
+  EXPECT_EQ(lines_starting(outcome.out, "note: run with SUITE_BACKTRACE=1").size(), 1u)
+      << outcome.out;
   EXPECT_NE(outcome.out.find("test result: FAILED. 3 passed; 4 failed;"), std::string::npos);
   EXPECT_EQ(outcome.err, "");
 
