@@ -178,8 +178,15 @@ Outcome run(const Invocation& invocation) {
   close(err_pipe[1]);
   if (invocation.while_running) invocation.while_running(child);
   Outcome outcome;
-  drain(out_read, outcome.out, err_pipe[0], outcome.err,
-        invocation.output == OutputTarget::slow_nonblocking_pipe);
+  try {
+    drain(out_read, outcome.out, err_pipe[0], outcome.err,
+          invocation.output == OutputTarget::slow_nonblocking_pipe);
+  } catch (...) {
+    // A child that stopped writing without ending is not left behind.
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    throw;
+  }
   int status = 0;
   rusage usage{};
   while (wait4(child, &status, 0, &usage) < 0) {
