@@ -60,6 +60,7 @@ std::string report_inside(const std::string& out) {
 }
 
 TEST(CapturedOutput, RealTestCodeKeepsEachCasesOutputItsOwnInThePrettyReport) {
+  const OrphanCollector orphans;
   for (const char* threads : {"1", "2"}) {
     const Outcome outcome = run_real_code(threads, {"--show-output"});
     const std::string report = report_inside(outcome.out);
@@ -71,6 +72,7 @@ TEST(CapturedOutput, RealTestCodeKeepsEachCasesOutputItsOwnInThePrettyReport) {
     EXPECT_EQ(report, pretty_report(order, kRealCodeCases, 0, true)) << threads << " threads";
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(orphans.survivors(), std::vector<std::string>());
   }
 }
 

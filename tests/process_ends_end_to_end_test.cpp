@@ -52,6 +52,7 @@ Outcome run_process_ends(const std::string& threads, const std::string& filter,
 bool python_is_missing() { return std::system("command -v python3 >/dev/null 2>&1") != 0; }
 
 TEST(ProcessEnds, ACaseWhoseProcessEndsFailsAloneInThePrettyReport) {
+  const OrphanCollector orphans;
   const CaseReports cases = ending_cases();
   for (const char* threads : {"1", "2"}) {
     const Outcome outcome = run_process_ends(threads, "ends::", {"--show-output"});
@@ -61,6 +62,7 @@ TEST(ProcessEnds, ACaseWhoseProcessEndsFailsAloneInThePrettyReport) {
         << threads << " threads";
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exit_status, 101);
+    EXPECT_EQ(orphans.survivors(), std::vector<std::string>());
   }
 }
 
@@ -114,6 +116,7 @@ TEST(ProcessEnds, FailFastJunitCountsOnlyTheReportedCases) {
 }
 
 TEST(ProcessEnds, AThreadThatFailsAfterItsCaseEndedFailsTheRun) {
+  const OrphanCollector orphans;
   const Outcome outcome = run_process_ends("1", "late::");
   EXPECT_EQ(outcome.out,
             "\nrunning 2 tests\n"
@@ -127,9 +130,11 @@ TEST(ProcessEnds, AThreadThatFailsAfterItsCaseEndedFailsTheRun) {
             "tests/fixtures/process_ends.cpp:67:19:\nfailed after the case\n" +
                 kBacktraceNote);
   EXPECT_EQ(outcome.exit_status, 101);
+  EXPECT_EQ(orphans.survivors(), std::vector<std::string>());
 }
 
 TEST(ProcessEnds, SuiteFatalInAPlainThreadFailsItsCaseWithTheReportAlone) {
+  const OrphanCollector orphans;
   const CaseReports cases = {
       {"plain_thread::fails_in_a_plain_thread",
        {"failed",
@@ -147,6 +152,7 @@ TEST(ProcessEnds, SuiteFatalInAPlainThreadFailsItsCaseWithTheReportAlone) {
         << threads << " threads";
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exit_status, 101);
+    EXPECT_EQ(orphans.survivors(), std::vector<std::string>());
   }
 }
 
