@@ -87,6 +87,11 @@ void report_exit() {
 }  // namespace
 
 void prepare_thread_for_crash_reports() {
+  // A thread that has an alternate stack keeps it: a sanitizer's runtime
+  // gives each of its threads one and unmaps it when the thread ends, which
+  // would fail on a stack of ours and end the process.
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
   constexpr std::size_t kSize = 64 * 1024;
   thread_local const std::unique_ptr<char[]> stack(new char[kSize]);
   const stack_t alternate{.ss_sp = stack.get(), .ss_flags = 0, .ss_size = kSize};
