@@ -199,14 +199,24 @@ const std::string kAllocationOutput = "new threw std::bad_alloc\nnew (std::nothr
 const Environment kMayReturnNull = {{"ASAN_OPTIONS", "allocator_may_return_null=1"},
                                     {"TSAN_OPTIONS", "allocator_may_return_null=1"}};
 
+// `out` without the warnings that a sanitizer's allocator writes on
+// standard error, which the case's output rightly holds, when a request
+// fails.
+std::string without_allocator_warnings(const std::string& out) {
+  static const std::regex warning(
+      "==[0-9]+==WARNING: [A-Za-z]+Sanitizer failed to allocate 0x[0-9a-f]+ bytes\n");
+  return std::regex_replace(out, warning, "");
+}
+
 TEST(Processes, AllocationFailuresAndSignalDispositionsInACaseAreAPlainPrograms) {
   const CaseReports cases = {
       {"resources::allocation_failures_reach_the_case", {"ok", kAllocationOutput, ""}},
       {"resources::started_programs_get_default_signal_dispositions", {"ok", "", ""}},
   };
   const Outcome outcome = run_processes("2", {"--show-output", "resources::"}, kMayReturnNull);
-  EXPECT_EQ(outcome.out, pretty_report(pretty_result_order(outcome.out), cases,
-                                       kFixtureCases - cases.size(), true));
+  const std::string report = without_allocator_warnings(outcome.out);
+  EXPECT_EQ(report,
+            pretty_report(pretty_result_order(report), cases, kFixtureCases - cases.size(), true));
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.exit_status, 0);
 
@@ -214,7 +224,7 @@ TEST(Processes, AllocationFailuresAndSignalDispositionsInACaseAreAPlainPrograms)
   const std::string allocation = "resources::allocation_failures_reach_the_case";
   const Outcome in_process = run_processes(
       "2", {"--show-output", "--force-run-in-process", "--exact", allocation}, kMayReturnNull);
-  EXPECT_EQ(in_process.out,
+  EXPECT_EQ(without_allocator_warnings(in_process.out),
             pretty_report({allocation}, {{allocation, cases.at(allocation)}}, kFixtureCases - 1,
                           true));
   EXPECT_EQ(in_process.exit_status, 0);
