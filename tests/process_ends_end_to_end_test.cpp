@@ -108,10 +108,12 @@ TEST(ProcessEnds, FailFastJunitCountsOnlyTheReportedCases) {
       << one.out;
   EXPECT_EQ(one.exit_status, 101);
 
+  // On two workers, how many cases the other worker finishes before the
+  // failure is seen varies; the counts still match the elements.
   const Outcome two = run_process_ends("2", "ends::", {"--fail-fast", "--format", "junit"});
   const std::optional<CaseReports> reported = junit_case_reports(two.out);
   ASSERT_TRUE(reported.has_value()) << two.out;
-  EXPECT_LT(reported->size(), ending_cases().size()) << two.out;
+  EXPECT_EQ(reported->at("ends::calls_exit_0"), ending_cases().at("ends::calls_exit_0"));
   EXPECT_EQ(two.exit_status, 101);
 }
 
