@@ -90,96 +90,98 @@ std::string executable_path() {
   return SUITE_EXECUTABLE;
 }
 
-Outcome run(const Invocation& invocation) {
-  int err_pipe[2];
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) fail("pipe");
+namespace {
 
-  int out_read = -1;   // what the test reads
-  int out_write = -1;  // what becomes the child's descriptor 1
+// The ends of the child's standard output: what the test reads (or -1)
+// and what becomes the child's descriptor 1 (or -1 for none).
+struct OutputEnds {
+  int read = -1;
+  int write = -1;
+};
+
+OutputEnds open_pipe_output(OutputTarget target) {
+  int out_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) fail("pipe");
+  OutputEnds ends{out_pipe[0], out_pipe[1]};
+  if (target == OutputTarget::broken_pipe) {
+    close(ends.read);
+    ends.read = -1;
+  }
+  if (target == OutputTarget::slow_nonblocking_pipe) {
+    fcntl(ends.write, F_SETPIPE_SZ, 4096);
+    fcntl(ends.write, F_SETFL, O_NONBLOCK);
+  }
+  return ends;
+}
+
+OutputEnds open_output(const Invocation& invocation) {
+  OutputEnds ends;
   switch (invocation.output) {
     case OutputTarget::pipe:
     case OutputTarget::broken_pipe:
-    case OutputTarget::slow_nonblocking_pipe: {
-      int out_pipe[2];
-      if (pipe2(out_pipe, O_CLOEXEC) != 0) fail("pipe");
-      out_read = out_pipe[0];
-      out_write = out_pipe[1];
-      if (invocation.output == OutputTarget::broken_pipe) {
-        close(out_read);
-        out_read = -1;
-      }
-      if (invocation.output == OutputTarget::slow_nonblocking_pipe) {
-        fcntl(out_write, F_SETPIPE_SZ, 4096);
-        fcntl(out_write, F_SETFL, O_NONBLOCK);
-      }
-      break;
-    }
+    case OutputTarget::slow_nonblocking_pipe:
+      return open_pipe_output(invocation.output);
     case OutputTarget::terminal: {
       termios raw{};
       cfmakeraw(&raw);
-      if (openpty(&out_read, &out_write, nullptr, &raw, nullptr) != 0) fail("openpty");
-      fcntl(out_read, F_SETFD, FD_CLOEXEC);
-      fcntl(out_write, F_SETFD, FD_CLOEXEC);
+      if (openpty(&ends.read, &ends.write, nullptr, &raw, nullptr) != 0) fail("openpty");
+      fcntl(ends.read, F_SETFD, FD_CLOEXEC);
+      fcntl(ends.write, F_SETFD, FD_CLOEXEC);
       break;
     }
     case OutputTarget::full_device:
-      out_write = open("/dev/full", O_WRONLY | O_CLOEXEC);
+      ends.write = open("/dev/full", O_WRONLY | O_CLOEXEC);
       break;
     case OutputTarget::file:
-      out_write = open(invocation.output_path.c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      ends.write = open(invocation.output_path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       break;
     case OutputTarget::closed:
       break;
   }
+  return ends;
+}
 
-  std::vector<std::string> argv_texts = invocation.wrapper;
-  const std::string executable =
-      invocation.executable.empty() ? executable_path() : invocation.executable;
-  argv_texts.push_back(invocation.program_name.empty() ? executable : invocation.program_name);
-  argv_texts.insert(argv_texts.end(), invocation.arguments.begin(), invocation.arguments.end());
-  std::vector<char*> argv;
-  for (std::string& text : argv_texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> environment_texts = child_environment(invocation);
-  std::vector<char*> envp;
-  for (std::string& text : environment_texts) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  const std::string program = invocation.wrapper.empty() ? executable : invocation.wrapper.front();
+// A list of texts as execve takes it; the texts must outlive it.
+std::vector<char*> null_terminated(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
 
-  const pid_t child = fork();
-  if (child < 0) fail("fork");
-  if (child == 0) {
-    if (!invocation.working_directory.empty() &&
-        chdir(invocation.working_directory.c_str()) != 0)
-      _exit(126);
-    const int null_input = open("/dev/null", O_RDONLY);
-    dup2(null_input, 0);
-    if (out_write >= 0)
-      dup2(out_write, 1);
-    else
-      close(1);
-    if (invocation.output == OutputTarget::terminal) {
-      setsid();
-      ioctl(1, TIOCSCTTY, 0);
-    }
-    dup2(err_pipe[1], 2);
-    // Whatever the test process inherited stays out of the child.
-    closefrom(3);
-    if (invocation.limit) {
-      const rlimit limit{invocation.limit->bytes, invocation.limit->bytes};
-      if (setrlimit(invocation.limit->resource, &limit) != 0) _exit(125);
-    }
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
+// In the forked child: puts the descriptors, directory and limit in place
+// and starts the program, or ends with 125 to 127.
+[[noreturn]] void become_child(const Invocation& invocation, int out_write, int err_write,
+                               const std::string& program, char* const* argv,
+                               char* const* envp) {
+  if (!invocation.working_directory.empty() && chdir(invocation.working_directory.c_str()) != 0)
+    _exit(126);
+  dup2(open("/dev/null", O_RDONLY), 0);
+  if (out_write >= 0)
+    dup2(out_write, 1);
+  else
+    close(1);
+  if (invocation.output == OutputTarget::terminal) {
+    setsid();
+    ioctl(1, TIOCSCTTY, 0);
   }
+  dup2(err_write, 2);
+  // Whatever the test process inherited stays out of the child.
+  closefrom(3);
+  if (invocation.limit) {
+    const rlimit limit{invocation.limit->bytes, invocation.limit->bytes};
+    if (setrlimit(invocation.limit->resource, &limit) != 0) _exit(125);
+  }
+  execve(program.c_str(), argv, envp);
+  _exit(127);
+}
 
-  if (out_write >= 0) close(out_write);
-  close(err_pipe[1]);
-  if (invocation.while_running) invocation.while_running(child);
+// Reads what `child` writes to its end and waits for its end.
+Outcome collect(const Invocation& invocation, pid_t child, int out_read, int err_read) {
   Outcome outcome;
   try {
-    drain(out_read, outcome.out, err_pipe[0], outcome.err,
+    drain(out_read, outcome.out, err_read, outcome.err,
           invocation.output == OutputTarget::slow_nonblocking_pipe);
   } catch (...) {
     // A child that stopped writing without ending is not left behind.
@@ -197,6 +199,33 @@ Outcome run(const Invocation& invocation) {
   outcome.peak_resident_kib = usage.ru_maxrss;
   outcome.out = with_zero_elapsed_time(std::move(outcome.out));
   return outcome;
+}
+
+}  // namespace
+
+Outcome run(const Invocation& invocation) {
+  int err_pipe[2];
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) fail("pipe");
+  const OutputEnds output = open_output(invocation);
+
+  std::vector<std::string> argv_texts = invocation.wrapper;
+  const std::string executable =
+      invocation.executable.empty() ? executable_path() : invocation.executable;
+  argv_texts.push_back(invocation.program_name.empty() ? executable : invocation.program_name);
+  argv_texts.insert(argv_texts.end(), invocation.arguments.begin(), invocation.arguments.end());
+  std::vector<std::string> environment_texts = child_environment(invocation);
+  const std::vector<char*> argv = null_terminated(argv_texts);
+  const std::vector<char*> envp = null_terminated(environment_texts);
+  const std::string program = invocation.wrapper.empty() ? executable : invocation.wrapper.front();
+
+  const pid_t child = fork();
+  if (child < 0) fail("fork");
+  if (child == 0)
+    become_child(invocation, output.write, err_pipe[1], program, argv.data(), envp.data());
+  if (output.write >= 0) close(output.write);
+  close(err_pipe[1]);
+  if (invocation.while_running) invocation.while_running(child);
+  return collect(invocation, child, output.read, err_pipe[0]);
 }
 
 bool python_accepts(const std::string& script, const std::string& text) {
