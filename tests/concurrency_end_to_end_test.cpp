@@ -231,7 +231,9 @@ TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
       << outcome.out;
   EXPECT_NE(outcome.out.find("test result: FAILED. 3 passed; 4 failed;"), std::string::npos);
   EXPECT_EQ(outcome.err, "");
+}
 
+TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsSeeTheEnvironmentAndWriteThroughUncaptured) {
   const Outcome shown = run_no_exceptions(
       {"--show-output", "--exact", "no_exceptions::sees_the_environment"},
       {{"FIXTURE_GREETING", "hello"}});
