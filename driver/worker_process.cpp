@@ -79,16 +79,18 @@ IoResult<WorkerProcess> WorkerProcess::start(std::span<const TestCase> cases,
   // Room for the ends of many short cases while the run reads in batches;
   // a smaller pipe only makes the worker wait sooner.
   fcntl(channel.read.number(), F_SETPIPE_SZ, kChannelBytes);
-  return WorkerProcess(pid, std::move(exit), std::move(commands.write), std::move(channel));
+  return WorkerProcess(pid, std::move(exit), std::move(commands), std::move(channel));
 }
 
 std::vector<int> WorkerProcess::descriptors() const {
-  return {exit_.number(), commands_.number(), channel_.number(), channel_writer_.number()};
+  return {exit_.number(), commands_.number(), commands_reader_.number(), channel_.number(),
+          channel_writer_.number()};
 }
 
 void WorkerProcess::send(std::span<const std::uint32_t> positions) const {
   std::size_t written = 0;
-  // A worker that has ended leaves a broken pipe; its end is what counts.
+  // A worker that has ended never reads what is written; its end is what
+  // counts.
   (void)write_all(commands_.number(),
                   {reinterpret_cast<const char*>(positions.data()), positions.size_bytes()},
                   &::write, written);

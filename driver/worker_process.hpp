@@ -43,13 +43,19 @@ class WorkerProcess {
   int reap();
 
  private:
-  WorkerProcess(pid_t pid, Descriptor exit, Descriptor commands, Pipe channel)
-      : pid_(pid), exit_(std::move(exit)), commands_(std::move(commands)),
-        channel_(std::move(channel.read)), channel_writer_(std::move(channel.write)) {}
+  WorkerProcess(pid_t pid, Descriptor exit, Pipe commands, Pipe channel)
+      : pid_(pid), exit_(std::move(exit)), commands_(std::move(commands.write)),
+        commands_reader_(std::move(commands.read)), channel_(std::move(channel.read)),
+        channel_writer_(std::move(channel.write)) {}
 
   pid_t pid_;
   Descriptor exit_;      // a pidfd
   Descriptor commands_;  // write end
+  // Held so that the cases handed to a worker whose case closed its end
+  // of the pipe (closing every descriptor above 2) wait in the pipe until
+  // the worker opens it again, instead of being lost to a write that finds
+  // no reader.
+  Descriptor commands_reader_;
   Descriptor channel_;   // read end
   // Held so that the channel never reads as ended, whatever the worker
   // does with its descriptors (an exec, closing them all), and so that the

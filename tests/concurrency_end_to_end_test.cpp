@@ -200,8 +200,9 @@ TEST(ConcurrencyEndToEnd, InTheProcessACrashEndsTheRunNamingTheCase) {
 }
 
 TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
-  const Outcome outcome =
-      run_no_exceptions({"--test-threads", "2"}, {{"FIXTURE_GREETING", "hello"}});
+  // Passes show their output too, so that every failure report is seen.
+  const Outcome outcome = run_no_exceptions({"--test-threads", "2", "--show-output"},
+                                            {{"FIXTURE_GREETING", "hello"}});
   EXPECT_EQ(case_lines(outcome.out).size(), 7u);
   for (const char* line : {"test no_exceptions::passes ... ok",
                            "test no_exceptions::sees_the_environment ... ok",
@@ -224,13 +225,19 @@ TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsRunInAChildProcessEach) {
         "  failure message: \"other\"\n    expected text: \"expected\"\n\n"}) {
     EXPECT_NE(outcome.out.find(block), std::string::npos) << block << "\nin\n" << outcome.out;
   }
+  // The first failure report of the run takes the note; with two workers,
+  // which case writes it first varies.
+  EXPECT_EQ(lines_starting(outcome.out, "note: run with SUITE_BACKTRACE=1").size(), 1u)
+      << outcome.out;
   EXPECT_NE(outcome.out.find("test result: FAILED. 3 passed; 4 failed;"), std::string::npos);
   // Only on the first report of the run, whichever worker writes it (that
   // of a must-fail case, whose output is not shown, may take it).
   const std::string note = "note: run with SUITE_BACKTRACE=1 to display a backtrace\n";
   EXPECT_EQ(outcome.out.find(note), outcome.out.rfind(note));
   EXPECT_EQ(outcome.err, "");
+}
 
+TEST(ConcurrencyEndToEnd, CasesWithoutExceptionsSeeTheEnvironmentAndWriteThroughUncaptured) {
   const Outcome shown = run_no_exceptions(
       {"--show-output", "--exact", "no_exceptions::sees_the_environment"},
       {{"FIXTURE_GREETING", "hello"}});

@@ -2,9 +2,11 @@
 // Running the built suite executable as a separate process with chosen
 // arguments, environment and descriptors, and collecting what it wrote.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,9 @@ enum class OutputTarget {
   broken_pipe,  // a pipe whose reader has already gone
   terminal,     // a pseudo-terminal in raw mode, read through its master
   file,         // the file `output_path`
+  // A non-blocking pipe of one page that the test reads slowly, so that
+  // the child's writes find it full again and again.
+  slow_nonblocking_pipe,
 };
 
 // A limit that the child puts on itself before it starts the executable.
@@ -30,7 +35,9 @@ struct ResourceLimit {
 struct Invocation {
   std::string executable;              // the suite executable when empty
   std::vector<std::string> arguments;  // after the program name
-  // The whole environment of the child; nothing else is inherited.
+  // The whole environment of the child; nothing else is inherited. The
+  // sanitizers' settings of the test run are passed on; a setting of the
+  // same variable here is added after them, so that it wins.
   std::vector<std::pair<std::string, std::string>> environment;
   OutputTarget output = OutputTarget::pipe;
   std::string output_path;          // for OutputTarget::file
@@ -38,6 +45,9 @@ struct Invocation {
   std::string working_directory;    // the child's; the test's own when empty
   std::vector<std::string> wrapper;  // a program that runs the executable, e.g. strace
   std::optional<ResourceLimit> limit;  // none: the test's own limits
+  // Called with the child's process id once it has started, before its
+  // output is read; for acting on it while it runs.
+  std::function<void(pid_t)> while_running;
 };
 
 // What the child wrote and how it ended.
@@ -47,6 +57,7 @@ struct Outcome {
   std::string out;
   std::string err;  // standard error
   int exit_status = -1;  // the exit status, or -1 when a signal ended it
+  int signal = 0;        // the signal that ended it, or 0
   long peak_resident_kib = 0;  // the child's largest resident set
 };
 
@@ -60,6 +71,29 @@ Outcome run(const Invocation& invocation);
 // Whether python3 accepts `text` as the standard input of `script`, which
 // holds no single quote.
 bool python_accepts(const std::string& script, const std::string& text);
+
+// What python3 running `script` writes on standard output when `input` is
+// its standard input, or nothing when it fails.
+std::optional<std::string> python_output(const std::string& script, const std::string& input);
+
+// While it lives, the test process adopts the orphans of the processes it
+// starts (it is a child subreaper), so that whatever a run leaves behind is
+// found among the test process's children.
+class OrphanCollector {
+ public:
+  OrphanCollector();
+  // Kills and reaps whatever is left, and adopts no more.
+  ~OrphanCollector();
+  OrphanCollector(const OrphanCollector&) = delete;
+  OrphanCollector& operator=(const OrphanCollector&) = delete;
+
+  // "{pid} {command line}" of each adopted process that still lives, after
+  // a short wait for processes that are being killed to end.
+  std::vector<std::string> survivors() const;
+};
+
+// Whether a process with the id `pid` exists (a zombie included).
+bool process_exists(pid_t pid);
 
 // `text` with every "finished in {seconds}s" of a run summary written as
 // "finished in 0.00s". A run of no cases takes microseconds, but a loaded
