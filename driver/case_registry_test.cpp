@@ -34,7 +34,7 @@ constexpr detail::CaseDefinition definition(const char* qualified_name,
                                             std::string_view identifier,
                                             bool integration = false) {
   return {qualified_name, identifier, {"t.cpp", 1, 2}, false, {}, true, nullptr, nullptr,
-          nullptr, integration};
+          nullptr, integration, nullptr};
 }
 
 constexpr detail::CaseDefinition kB = definition("QualifiedName z::suite_name_b()", "b", true);

@@ -53,7 +53,10 @@ IoResult<WorkerProcess> WorkerProcess::start(std::span<const TestCase> cases,
   // not once more from every worker.
   std::fflush(nullptr);
   const pid_t run = getpid();
-  const pid_t pid = fork();
+  // Forked through the cases' own files where they say how, so that a build
+  // for coverage gives the worker counts of its own.
+  const detail::CaseDefinition& definition = *cases.front().definition;
+  const pid_t pid = definition.fork != nullptr ? definition.fork() : fork();
   if (pid < 0) return std::unexpected(IoError::from_os(errno));
   if (pid == 0) {
     become_worker(run, others, commands, channel);

@@ -23,6 +23,9 @@ namespace suite {
 namespace {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals that the run ignores for itself, so that a failed write is an
+// error it reports.
+constexpr int kIgnoredByTheRun[] = {SIGPIPE, SIGXFSZ};
 constexpr int kFailureStatus = 101;
 
 // Writes `text` where nothing can be done about a failure; safe in a signal
@@ -181,9 +184,13 @@ CaseResult InProcessHost::run(const TestCase& test_case, Duration bench_time_lim
   set_process_case(running);
   begin_case();
   watched.running_case.store(&test_case);
-  // In a case, allocation failures throw, as they do outside the framework.
+  // In a case, allocation failures throw and a broken pipe or a file past
+  // its limit raise their signals, as they do outside the framework; the
+  // programs that the case starts inherit those dispositions.
   const std::new_handler framework_handler = std::set_new_handler(nullptr);
+  for (const int signal_number : kIgnoredByTheRun) std::signal(signal_number, SIG_DFL);
   const CaseEnd end = run_case_body(*running, bench_time_limit);
+  for (const int signal_number : kIgnoredByTheRun) std::signal(signal_number, SIG_IGN);
   std::set_new_handler(framework_handler);
   watched.running_case.store(nullptr);
   std::string output = end_case();

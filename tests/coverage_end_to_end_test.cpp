@@ -73,11 +73,6 @@ TEST(Coverage, LinesRunInCasesCountAsUsersBuildForCoverage) {
   if (gcov_is_missing()) GTEST_SKIP() << "gcov is not installed";
   const CoverageFixture fixture{FIXTURE_COVERAGE, FIXTURE_COVERAGE_OBJECT};
   ASSERT_NO_FATAL_FAILURE(run_counted(fixture));
-  if (count_of(fixture, kCaseLine) == "#####") {
-    GTEST_SKIP() << "known fault: the framework's weak references to __gcov_dump and "
-                    "__gcov_reset do not link them from libgcov, so workers never write "
-                    "their counts";
-  }
   EXPECT_EQ(count_of(fixture, kCaseLine), "2");
   EXPECT_EQ(count_of(fixture, kStartUpLine), "1");
 }

@@ -234,10 +234,6 @@ TEST(Processes, InItsProcessTheRunGivesWhatACaseStartsDefaultSignalDispositions)
   const std::string dispositions = "resources::started_programs_get_default_signal_dispositions";
   const Outcome outcome =
       run_processes("1", {"--force-run-in-process", "--exact", dispositions});
-  if (outcome.out.find("failed at tests/fixtures/processes.cpp:") != std::string::npos) {
-    GTEST_SKIP() << "known fault: a case run in the run's process keeps the run's ignored "
-                    "SIGPIPE and SIGXFSZ, and the programs it starts inherit them";
-  }
   EXPECT_EQ(outcome.out, pretty_report({dispositions}, {{dispositions, {"ok", "", ""}}},
                                        kFixtureCases - 1, false));
   EXPECT_EQ(outcome.exit_status, 0);

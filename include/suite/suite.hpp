@@ -307,6 +307,17 @@ struct QualifiedName {
 };
 
 // One case as its definition registers it.
+#if __has_builtin(__builtin_fork)
+// Forks the process, as the run does to start a worker. Compiled in the file
+// of the cases, so that a build that counts their lines for coverage (GCC's
+// --coverage) counts this fork too: the worker starts from counts of zero
+// instead of counting again what the run counted before it.
+inline int fork_worker_process() noexcept { return __builtin_fork(); }
+#define SUITE_DETAIL_FORK &::suite::detail::fork_worker_process
+#else
+#define SUITE_DETAIL_FORK nullptr
+#endif
+
 struct CaseDefinition {
   const char* qualified_name;  // of the naming function, as the compiler writes it
   Text identifier;
@@ -318,6 +329,7 @@ struct CaseDefinition {
   void (*bench)(Bencher&);
   const CaseSupport* support;
   bool integration;  // its file was compiled for an integration-test executable
+  int (*fork)() noexcept;  // how the run forks its workers; null: as it does itself
 };
 
 // The comparisons of SUITE_ASSERT_EQ and its kin.
@@ -615,7 +627,8 @@ void check_throws(const Evaluation& evaluate, Text opening,
       test,                                                                     \
       bench,                                                                    \
       &::suite::detail::case_support,                                           \
-      SUITE_DETAIL_INTEGRATION};                                                \
+      SUITE_DETAIL_INTEGRATION,                                                 \
+      SUITE_DETAIL_FORK};                                                       \
   [[gnu::used, gnu::section("suite_cases")]] static const ::suite::detail::CaseDefinition* const \
       suite_entry_##identifier = &suite_definition_##identifier;
 
