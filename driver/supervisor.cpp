@@ -17,6 +17,7 @@
 #include "driver/worker_process.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/process_tree.hpp"
+#include "platform/standard_output.hpp"
 
 namespace suite {
 namespace {
@@ -91,6 +92,9 @@ class Supervisor {
   // Whether every worker that runs a case has more queued behind it.
   bool batching() const;
 
+  // Reads the channels that `watched` found ready (all of them in a
+  // `batch`), ends the workers that ended, and checks the timers.
+  IoResult<> handle_workers(const std::vector<pollfd>& watched, bool batch);
   IoResult<> start_workers();
   IoResult<> hand_out(Worker& worker);
   IoResult<> begin_head(Worker& worker);
@@ -203,14 +207,25 @@ IoResult<> Supervisor::run() {
         errno != EINTR)
       return std::unexpected(IoError::from_os(errno));
     if (watched[0].revents != 0) end_by_signal();
-    // Workers that ended leave the list as they are found, from the back.
-    for (std::size_t i = workers_.size(); i-- > 0;) {
-      if (batch || watched[1 + 2 * i].revents != 0) SUITE_TRY(read_channel(*workers_[i]));
-      if (watched[2 + 2 * i].revents != 0) SUITE_TRY(end_worker(i));
-    }
-    SUITE_TRY(check_timers());
+    SUITE_TRY(handle_workers(watched, batch));
+    // What the workers told is out before the run waits for them again.
+    SUITE_TRY(standard_output().flush());
   }
   return report_without_workers();
+}
+
+IoResult<> Supervisor::handle_workers(const std::vector<pollfd>& watched, bool batch) {
+  // Cases that ended together are reported together, each piece flushed
+  // with the rest rather than in a write of its own. Output that goes
+  // straight through needs each piece out before the next case starts.
+  std::optional<FlushDeferral> together;
+  if (configuration_.capture()) together.emplace();
+  // Workers that ended leave the list as they are found, from the back.
+  for (std::size_t i = workers_.size(); i-- > 0;) {
+    if (batch || watched[1 + 2 * i].revents != 0) SUITE_TRY(read_channel(*workers_[i]));
+    if (watched[2 + 2 * i].revents != 0) SUITE_TRY(end_worker(i));
+  }
+  return check_timers();
 }
 
 IoResult<> Supervisor::start_workers() {
@@ -293,6 +308,9 @@ IoResult<> Supervisor::read_channel(Worker& worker, int most_reads) {
     if (count <= 0) break;
     worker.reader.feed({buffer, static_cast<std::size_t>(count)}, listener);
     SUITE_TRY(listener.result());
+    // A read that did not fill the buffer emptied the pipe: what the worker
+    // writes meanwhile waits for the next look, not for a read of its own.
+    if (static_cast<std::size_t>(count) < sizeof buffer) break;
   }
   return listener.result();
 }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/kcmp.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace suite {
@@ -17,6 +19,10 @@ IoResult<Descriptor> make_private(int descriptor) {
   if (moved < 0 && errno == EINVAL) moved = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
   if (moved < 0) return std::unexpected(IoError::from_os(errno));
   return Descriptor(moved);
+}
+
+bool same_open_file(pid_t process, int first, int second) {
+  return syscall(SYS_kcmp, process, process, KCMP_FILE, first, second) == 0;
 }
 
 IoResult<Pipe> make_private_pipe() {

@@ -4,6 +4,7 @@
 // numbers that a program's own opens take, so that test code which opens a
 // file still gets the number it expects.
 
+#include <sys/types.h>
 #include <utility>
 
 #include "platform/io_error.hpp"
@@ -39,6 +40,11 @@ class Descriptor {
 // `descriptor` moved to a private number, close-on-exec; the original
 // number is closed either way.
 IoResult<Descriptor> make_private(int descriptor);
+
+// Whether descriptors `first` and `second` of the process `process` (this
+// one) refer to one open file, as dup makes them; false when either is
+// closed or the system cannot tell.
+bool same_open_file(pid_t process, int first, int second);
 
 // A pipe whose ends are private descriptors.
 struct Pipe {

@@ -98,22 +98,37 @@ constinit pthread_mutex_t standard_output_mutex =
     PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 constinit pthread_mutex_t standard_error_lock =
     PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+// How many FlushDeferrals live; read and written under the output's lock.
+constinit int flush_deferrals = 0;
 
 }  // namespace
 
 IoResult<> StandardOutput::write(std::string_view text) {
   const StreamLock held(standard_output_mutex);
+  if (flush_deferrals > 0) return standard_output_buffer.buffer(text);
   return standard_output_buffer.write(text);
 }
 
 IoResult<> StandardOutput::flush() {
   const StreamLock held(standard_output_mutex);
+  if (flush_deferrals > 0) return {};
   return standard_output_buffer.flush();
 }
 
 IoResult<> StandardOutput::write_and_flush(std::string_view text) {
   const StreamLock held(standard_output_mutex);
+  if (flush_deferrals > 0) return standard_output_buffer.buffer(text);
   return standard_output_buffer.write_and_flush(text);
+}
+
+FlushDeferral::FlushDeferral() {
+  const StreamLock held(standard_output_mutex);
+  ++flush_deferrals;
+}
+
+FlushDeferral::~FlushDeferral() {
+  const StreamLock held(standard_output_mutex);
+  --flush_deferrals;
 }
 
 StreamLock StandardOutput::lock() { return StreamLock(standard_output_mutex); }

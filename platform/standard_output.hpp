@@ -29,6 +29,9 @@ class LineBufferedOutput {
 
   // Writes all of `text`, as far as line buffering lets it go out.
   IoResult<> write(std::string_view text);
+  // Keeps `text` in the buffer, line feeds and all, writing out only what
+  // no longer fits.
+  IoResult<> buffer(std::string_view text) { return write_buffered(text); }
   // Writes out whatever is buffered.
   IoResult<> flush();
   // Writes all of `text` and flushes, with the same system calls as write()
@@ -66,6 +69,7 @@ class [[nodiscard]] StreamLock {
 };
 
 // Standard output (descriptor 1): each call takes the stream's lock.
+// Writes and flushes wait while a FlushDeferral lives.
 class StandardOutput {
  public:
   // Writes all of `text` through the line buffer.
@@ -79,6 +83,18 @@ class StandardOutput {
   // Forgets what is buffered, unwritten: a process forked from the one
   // that writes the report must not write its parent's pieces again.
   void drop_buffered();
+};
+
+// While it lives, what is written to standard output waits in its buffer,
+// line feeds and all, until the buffer is full or the first flush after
+// it. For reports of many cases that finished at once, whose separate
+// writes would show a person nothing more.
+class [[nodiscard]] FlushDeferral {
+ public:
+  FlushDeferral();
+  ~FlushDeferral();
+  FlushDeferral(const FlushDeferral&) = delete;
+  FlushDeferral& operator=(const FlushDeferral&) = delete;
 };
 
 // The process's standard output. Inline, since every console write asks for

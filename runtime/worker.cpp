@@ -85,8 +85,10 @@ class Worker final : public CaseHost {
   void send(FrameKind kind, std::string_view payload);
   // Tells the run that the case has ended, once per case.
   void send_finished(const CaseEnd& end);
-  // Writes a frame; the caller holds `frames_`.
-  void write_frame(FrameKind kind, std::string_view payload);
+  // Writes a frame on `descriptor`; the caller holds `frames_`.
+  void write_frame(int descriptor, FrameKind kind, std::string_view payload);
+  // Whether descriptors 1 and 2 still go where the worker put them.
+  bool output_still_in_place() const;
   [[noreturn]] void leave();
 
   const std::span<const TestCase> cases_;
@@ -95,6 +97,11 @@ class Worker final : public CaseHost {
   PipeEnd channel_;
   Descriptor output_;  // the original descriptors 1 and 2, without capture
   Descriptor error_;
+  const pid_t pid_ = getpid();
+  // Descriptors 1 and 2 go where the next case's output belongs.
+  bool output_in_place_ = false;
+  // The flags of the channel's open file, once it is marked (serve()).
+  std::optional<int> channel_flags_;
   std::deque<std::size_t> positions_;  // handed out, not yet run
   std::mutex frames_;                  // one frame at a time
   bool finished_sent_ = false;         // for the case that runs
@@ -109,6 +116,12 @@ void Worker::serve() {
   // Lines go out as they are written, as on a terminal, so that a crash
   // loses none that were complete.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  // Marks the channel's open file with a flag that a pipe ignores and that
+  // the files of cases hardly ever carry, so that one cheap look tells
+  // whether descriptors 1 and 2 still refer to it.
+  const int channel = channel_.last_found();
+  if (setup_.capture && fcntl(channel, F_SETFL, fcntl(channel, F_GETFL) | O_NOATIME) == 0)
+    channel_flags_ = fcntl(channel, F_GETFL);
   while (const std::optional<std::size_t> position = next_position()) {
     if (*position < cases_.size()) run(cases_[*position]);
   }
@@ -117,7 +130,7 @@ void Worker::serve() {
 
 std::optional<std::size_t> Worker::next_position() {
   while (positions_.empty()) {
-    std::uint32_t received[64];
+    std::uint32_t received[1024];
     const int descriptor = commands_.get();
     if (descriptor < 0) return std::nullopt;
     const ssize_t count = read(descriptor, received, sizeof received);
@@ -132,7 +145,7 @@ std::optional<std::size_t> Worker::next_position() {
 }
 
 void Worker::run(const TestCase& test_case) {
-  direct_output();
+  if (!output_in_place_) direct_output();
   const auto running = std::make_shared<RunningCase>(test_case, *this);
   {
     const std::lock_guard held(frames_);
@@ -146,14 +159,28 @@ void Worker::run(const TestCase& test_case) {
   running->end();
   set_process_case(nullptr);
   set_thread_case(nullptr);
+  output_in_place_ = output_still_in_place();
   send_finished(end);
+}
+
+bool Worker::output_still_in_place() const {
+  if (!setup_.capture) {
+    return same_open_file(pid_, STDOUT_FILENO, output_.number()) &&
+           same_open_file(pid_, STDERR_FILENO, error_.number());
+  }
+  if (!channel_flags_) {
+    const int channel = channel_.last_found();
+    return same_open_file(pid_, STDOUT_FILENO, channel) &&
+           same_open_file(pid_, STDERR_FILENO, channel);
+  }
+  return fcntl(STDOUT_FILENO, F_GETFL) == *channel_flags_ &&
+         fcntl(STDERR_FILENO, F_GETFL) == *channel_flags_;
 }
 
 void Worker::direct_output() {
   // Whatever the last case did to descriptors 1 and 2, they go where this
-  // case's output belongs. The channel was checked when the last case
-  // ended, and nothing of the worker ran since.
-  const int output = setup_.capture ? channel_.last_found() : output_.number();
+  // case's output belongs.
+  const int output = setup_.capture ? channel_.get() : output_.number();
   const int error = setup_.capture ? output : error_.number();
   dup2(output, STDOUT_FILENO);
   dup2(error, STDERR_FILENO);
@@ -171,17 +198,19 @@ void Worker::end_after_failure(RunningCase& running, std::string_view message,
 
 void Worker::send(FrameKind kind, std::string_view payload) {
   const std::lock_guard held(frames_);
-  write_frame(kind, payload);
+  write_frame(channel_.get(), kind, payload);
 }
 
 void Worker::send_finished(const CaseEnd& end) {
   const std::lock_guard held(frames_);
   if (std::exchange(finished_sent_, true)) return;
-  write_frame(FrameKind::finished, encode_case_end(end));
+  // Descriptors 1 and 2 found in place after the case are the channel
+  // itself when output is captured: the end of the case goes through them.
+  const int channel = setup_.capture && output_in_place_ ? STDOUT_FILENO : channel_.get();
+  write_frame(channel, FrameKind::finished, encode_case_end(end));
 }
 
-void Worker::write_frame(FrameKind kind, std::string_view payload) {
-  const int descriptor = channel_.get();
+void Worker::write_frame(int descriptor, FrameKind kind, std::string_view payload) {
   for_each_chunk(setup_.marker, kind, payload, [&](std::string_view chunk) {
     std::size_t written = 0;
     // A run that went away leaves nobody to tell; the worker ends with it.
