@@ -68,6 +68,9 @@ struct Worker {
   bool over_time = false;
   FailureRecord failures;
   std::string output;
+
+  // Whether nothing more runs in it: it ends once its last case is done.
+  bool finished() const { return leaving || (commands_closed && queue.empty()); }
 };
 
 class Supervisor {
@@ -220,8 +223,9 @@ IoResult<> Supervisor::handle_workers(const std::vector<pollfd>& watched, bool b
   // straight through needs each piece out before the next case starts.
   std::optional<FlushDeferral> together;
   if (configuration_.capture()) together.emplace();
-  // Workers that ended leave the list as they are found, from the back.
-  for (std::size_t i = workers_.size(); i-- > 0;) {
+  // Workers that ended leave the list as they are found, from the back;
+  // workers started meanwhile join it behind those that were watched.
+  for (std::size_t i = (watched.size() - 1) / 2; i-- > 0;) {
     if (batch || watched[1 + 2 * i].revents != 0) SUITE_TRY(read_channel(*workers_[i]));
     if (watched[2 + 2 * i].revents != 0) SUITE_TRY(end_worker(i));
   }
@@ -233,9 +237,12 @@ IoResult<> Supervisor::start_workers() {
   for (const auto& worker : workers_) std::ranges::copy(worker->process.descriptors(),
                                                         std::back_inserter(others));
   const std::size_t first_new = workers_.size();
-  const std::size_t wanted =
-      std::min<std::size_t>(worker_count_, workers_.size() + runnable_pending_);
-  while (workers_.size() < wanted && !stopped()) {
+  // A worker that runs nothing more makes room for a new one before it has
+  // ended, so that starting one overlaps the other's end.
+  auto active = static_cast<std::size_t>(
+      std::ranges::count_if(workers_, [](const auto& worker) { return !worker->finished(); }));
+  const std::size_t wanted = std::min<std::size_t>(worker_count_, active + runnable_pending_);
+  for (; active < wanted && !stopped(); ++active) {
     IoResult<WorkerProcess> started = WorkerProcess::start(
         cases_, *cases_.front().definition->support, setup_, others);
     if (!started) {
@@ -335,7 +342,8 @@ IoResult<> Supervisor::finish_head(Worker& worker, const CaseEnd& end) {
   SUITE_TRY(events_.case_finished(finished_result(test_case, end, std::move(worker.output),
                                                   worker.failures,
                                                   configuration_.options.time_limits)));
-  return worker.leaving ? IoResult<>() : hand_out(worker);
+  if (!worker.leaving) SUITE_TRY(hand_out(worker));
+  return worker.finished() ? start_workers() : IoResult<>();
 }
 
 IoResult<> Supervisor::end_worker(std::size_t index) {
