@@ -38,8 +38,9 @@ class CaseEvents {
 struct WorkerSetup {
   int commands = -1;  // the read end of its command pipe
   int channel = -1;   // the write end of its channel
-  // The run's process and its own ends of the two pipes, where the worker
-  // finds them again if a case closed its ends: /proc/{run}/fd/{number}.
+  // The run's process and its copies of the worker's ends of the two pipes,
+  // which it holds while the worker lives, where the worker finds them
+  // again if a case closed its own: /proc/{run}/fd/{number}.
   pid_t run = 0;
   int run_commands = -1;
   int run_channel = -1;

@@ -96,8 +96,9 @@ class Supervisor {
   bool batching() const;
 
   // Reads the channels that `watched` found ready (all of them in a
-  // `batch`), ends the workers that ended, and checks the timers.
-  IoResult<> handle_workers(const std::vector<pollfd>& watched, bool batch);
+  // `batch`), ends the workers that ended when `children` may have, and
+  // checks the timers.
+  IoResult<> handle_workers(const std::vector<pollfd>& watched, bool batch, bool children);
   IoResult<> start_workers();
   IoResult<> hand_out(Worker& worker);
   IoResult<> begin_head(Worker& worker);
@@ -105,14 +106,20 @@ class Supervisor {
   IoResult<> read_channel(Worker& worker, int most_reads = kReadsAtOnce);
   IoResult<> on_frame(Worker& worker, FrameKind kind, std::string_view payload);
   IoResult<> finish_head(Worker& worker, const CaseEnd& end);
-  IoResult<> end_worker(std::size_t index);
+  // Reports and replaces the worker at `index`, which ended with
+  // `status` (as waitpid gives it).
+  IoResult<> end_worker(std::size_t index, int status);
   IoResult<> check_timers();
   IoResult<> report_without_workers();
   // How long to wait for the workers: until the next notice or time limit
   // is due, at most a batch's time when `batch`; tv_sec -1 for ever.
   timespec poll_timeout(bool batch) const;
-  void watch_ending_signals();
-  [[noreturn]] void end_by_signal();
+  // Takes SIGCHLD, and the signals that end a run, through `signals_`.
+  void watch_signals();
+  // Reads the signals received; ends the run on one that ends it. True
+  // when a child may have ended.
+  bool take_signals();
+  [[noreturn]] void end_by_signal(int signal_number);
   void kill_everything();
 
   const std::span<const TestCase> cases_;
@@ -125,7 +132,7 @@ class Supervisor {
   std::size_t runnable_pending_ = 0;  // cases to run among those not handed out
   std::vector<std::unique_ptr<Worker>> workers_;
   Descriptor signals_;
-  sigset_t previous_mask_{};
+  SignalState plain_{};  // before the run watched signals
 };
 
 // Takes a worker's channel apart into its case's output and its frames.
@@ -162,7 +169,10 @@ Supervisor::Supervisor(std::span<const TestCase> cases, const RunConfiguration& 
 
 Supervisor::~Supervisor() {
   kill_everything();
-  if (signals_.is_open()) sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
+  if (signals_.is_open()) {
+    sigaction(SIGCHLD, &plain_.child_action, nullptr);
+    sigprocmask(SIG_SETMASK, &plain_.mask, nullptr);
+  }
 }
 
 std::size_t Supervisor::take_pending() {
@@ -194,30 +204,29 @@ IoResult<> Supervisor::run() {
   setup_.marker = random_frame_marker();
   share_first_report_with_forks();
   adopt_orphaned_descendants();
-  watch_ending_signals();
+  watch_signals();
   SUITE_TRY(start_workers());
   std::vector<pollfd> watched;
   while (!workers_.empty()) {
     const bool batch = batching();
     watched.assign({{signals_.number(), POLLIN, 0}});
-    for (const auto& worker : workers_) {
+    for (const auto& worker : workers_)
       watched.push_back({batch ? -1 : worker->process.channel(), POLLIN, 0});
-      watched.push_back({worker->process.exit_descriptor(), POLLIN, 0});
-    }
     const timespec timeout = poll_timeout(batch);
     if (ppoll(watched.data(), watched.size(), timeout.tv_sec < 0 ? nullptr : &timeout,
               nullptr) < 0 &&
         errno != EINTR)
       return std::unexpected(IoError::from_os(errno));
-    if (watched[0].revents != 0) end_by_signal();
-    SUITE_TRY(handle_workers(watched, batch));
+    const bool children = watched[0].revents != 0 && take_signals();
+    SUITE_TRY(handle_workers(watched, batch, children));
     // What the workers told is out before the run waits for them again.
     SUITE_TRY(standard_output().flush());
   }
   return report_without_workers();
 }
 
-IoResult<> Supervisor::handle_workers(const std::vector<pollfd>& watched, bool batch) {
+IoResult<> Supervisor::handle_workers(const std::vector<pollfd>& watched, bool batch,
+                                      bool children) {
   // Cases that ended together are reported together, each piece flushed
   // with the rest rather than in a write of its own. Output that goes
   // straight through needs each piece out before the next case starts.
@@ -225,9 +234,11 @@ IoResult<> Supervisor::handle_workers(const std::vector<pollfd>& watched, bool b
   if (configuration_.capture()) together.emplace();
   // Workers that ended leave the list as they are found, from the back;
   // workers started meanwhile join it behind those that were watched.
-  for (std::size_t i = (watched.size() - 1) / 2; i-- > 0;) {
-    if (batch || watched[1 + 2 * i].revents != 0) SUITE_TRY(read_channel(*workers_[i]));
-    if (watched[2 + 2 * i].revents != 0) SUITE_TRY(end_worker(i));
+  for (std::size_t i = watched.size() - 1; i-- > 0;) {
+    if (batch || watched[1 + i].revents != 0) SUITE_TRY(read_channel(*workers_[i]));
+    if (!children) continue;
+    if (const std::optional<int> status = workers_[i]->process.ended())
+      SUITE_TRY(end_worker(i, *status));
   }
   return check_timers();
 }
@@ -244,7 +255,7 @@ IoResult<> Supervisor::start_workers() {
   const std::size_t wanted = std::min<std::size_t>(worker_count_, active + runnable_pending_);
   for (; active < wanted && !stopped(); ++active) {
     IoResult<WorkerProcess> started = WorkerProcess::start(
-        cases_, *cases_.front().definition->support, setup_, others);
+        cases_, *cases_.front().definition->support, setup_, others, plain_);
     if (!started) {
       // The workers there are take the cases; without any, the run cannot go on.
       if (!workers_.empty()) break;
@@ -346,10 +357,9 @@ IoResult<> Supervisor::finish_head(Worker& worker, const CaseEnd& end) {
   return worker.finished() ? start_workers() : IoResult<>();
 }
 
-IoResult<> Supervisor::end_worker(std::size_t index) {
+IoResult<> Supervisor::end_worker(std::size_t index, int status) {
   Worker& worker = *workers_[index];
   worker.process.kill();  // what is left of its process group
-  const int status = worker.process.reap();
   Listener listener(*this, worker);
   SUITE_TRY(read_channel(worker, std::numeric_limits<int>::max()));
   worker.reader.finish(listener);
@@ -424,30 +434,42 @@ IoResult<> Supervisor::report_without_workers() {
   return {};
 }
 
-void Supervisor::watch_ending_signals() {
-  sigset_t ending;
-  sigemptyset(&ending);
+void Supervisor::watch_signals() {
+  sigset_t watched;
+  sigemptyset(&watched);
+  sigaddset(&watched, SIGCHLD);
   for (const int signal_number : kEndingSignals) {
     struct sigaction current{};
     sigaction(signal_number, nullptr, &current);
     // A signal that the run was told to ignore (nohup) stays ignored.
-    if (current.sa_handler == SIG_DFL) sigaddset(&ending, signal_number);
+    if (current.sa_handler == SIG_DFL) sigaddset(&watched, signal_number);
   }
-  sigprocmask(SIG_BLOCK, &ending, &previous_mask_);
-  const int descriptor = signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
+  // Ended workers must stay to be waited for, whatever the run inherited.
+  struct sigaction child_default{};
+  child_default.sa_handler = SIG_DFL;
+  sigaction(SIGCHLD, &child_default, &plain_.child_action);
+  sigprocmask(SIG_BLOCK, &watched, &plain_.mask);
+  const int descriptor = signalfd(-1, &watched, SFD_CLOEXEC | SFD_NONBLOCK);
   if (descriptor >= 0) {
     if (IoResult<Descriptor> moved = make_private(descriptor)) signals_ = *std::move(moved);
   }
 }
 
-void Supervisor::end_by_signal() {
+bool Supervisor::take_signals() {
+  bool children = false;
   signalfd_siginfo received{};
-  const ssize_t count = read(signals_.number(), &received, sizeof received);
-  const int signal_number = count == sizeof received ? static_cast<int>(received.ssi_signo)
-                                                     : SIGTERM;
+  while (read(signals_.number(), &received, sizeof received) == sizeof received) {
+    const auto signal_number = static_cast<int>(received.ssi_signo);
+    if (signal_number != SIGCHLD) end_by_signal(signal_number);
+    children = true;
+  }
+  return children;
+}
+
+void Supervisor::end_by_signal(int signal_number) {
   kill_everything();
   std::signal(signal_number, SIG_DFL);
-  sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
+  sigprocmask(SIG_SETMASK, &plain_.mask, nullptr);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal_number);

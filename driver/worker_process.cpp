@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
-#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,14 +25,13 @@ constexpr int kIgnoredByTheRun[] = {SIGPIPE, SIGXFSZ};
 // death with the run, and the state of a plain program for what cases do
 // and start.
 void become_worker(pid_t run, std::span<const int> others, const Pipe& commands,
-                   const Pipe& channel) {
+                   const Pipe& channel, const SignalState& plain) {
   setpgid(0, 0);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != run) _exit(1);  // the run ended before the line above
   for (const int signal_number : kIgnoredByTheRun) std::signal(signal_number, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigaction(SIGCHLD, &plain.child_action, nullptr);
+  sigprocmask(SIG_SETMASK, &plain.mask, nullptr);
   std::set_new_handler(nullptr);
   // The run's report is the run's to write.
   standard_output().drop_buffered();
@@ -46,7 +44,8 @@ void become_worker(pid_t run, std::span<const int> others, const Pipe& commands,
 
 IoResult<WorkerProcess> WorkerProcess::start(std::span<const TestCase> cases,
                                              const detail::CaseSupport& support,
-                                             WorkerSetup setup, std::span<const int> others) {
+                                             WorkerSetup setup, std::span<const int> others,
+                                             const SignalState& plain) {
   SUITE_TRY_ASSIGN(Pipe commands, make_private_pipe());
   SUITE_TRY_ASSIGN(Pipe channel, make_private_pipe());
   // Output buffered by the run's static initialisation goes out once, here,
@@ -59,34 +58,29 @@ IoResult<WorkerProcess> WorkerProcess::start(std::span<const TestCase> cases,
   const pid_t pid = definition.fork != nullptr ? definition.fork() : fork();
   if (pid < 0) return std::unexpected(IoError::from_os(errno));
   if (pid == 0) {
-    become_worker(run, others, commands, channel);
+    become_worker(run, others, commands, channel, plain);
     setup.commands = commands.read.number();
     setup.channel = channel.write.number();
     setup.run = run;
-    setup.run_commands = commands.write.number();
+    // Ends that the run holds while the worker lives: the run closes its
+    // write end of the commands early, and its number may then go to a
+    // pipe of another worker.
+    setup.run_commands = commands.read.number();
     setup.run_channel = channel.write.number();
     support.serve_as_worker(cases, setup);
     _exit(1);  // serve_as_worker ends the process
   }
   // Set on both sides, so that the group exists before either acts on it.
   setpgid(pid, pid);
-  const int exit_descriptor = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (exit_descriptor < 0) {
-    const IoError error = IoError::from_os(errno);
-    ::kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return std::unexpected(error);
-  }
-  SUITE_TRY_ASSIGN(Descriptor exit, make_private(exit_descriptor));
   fcntl(channel.read.number(), F_SETFL, O_NONBLOCK);
   // Room for the ends of many short cases while the run reads in batches;
   // a smaller pipe only makes the worker wait sooner.
   fcntl(channel.read.number(), F_SETPIPE_SZ, kChannelBytes);
-  return WorkerProcess(pid, std::move(exit), std::move(commands), std::move(channel));
+  return WorkerProcess(pid, std::move(commands), std::move(channel));
 }
 
 std::vector<int> WorkerProcess::descriptors() const {
-  return {exit_.number(), commands_.number(), commands_reader_.number(), channel_.number(),
+  return {commands_.number(), commands_reader_.number(), channel_.number(),
           channel_writer_.number()};
 }
 
@@ -101,11 +95,19 @@ void WorkerProcess::send(std::span<const std::uint32_t> positions) const {
 
 void WorkerProcess::kill() const { ::kill(-pid_, SIGKILL); }
 
+std::optional<int> WorkerProcess::ended() {
+  int status = 0;
+  if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  return status_;
+}
+
 int WorkerProcess::reap() {
   int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  while (!status_) {
+    const pid_t reaped = waitpid(pid_, &status, 0);
+    if (reaped == pid_ || (reaped < 0 && errno != EINTR)) status_ = status;
   }
-  return status;
+  return *status_;
 }
 
 }  // namespace suite
