@@ -28,11 +28,14 @@ build_repeat() {
 
 # instructions PROGRAM ARGUMENTS...: total instructions of one run
 # (callgrind's collected Ir) in an empty environment, its standard output
-# read through a pipe. Keeps callgrind's log in $work.
+# read through a pipe, added up over the run's process and the worker
+# processes it forks. Keeps callgrind's logs in $work.
 instructions() {
-  local log=$work/callgrind.log
-  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>"$log" | cat >/dev/null
-  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log"
+  rm -f "$work"/callgrind.*.log
+  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    --log-file="$work/callgrind.%p.log" "$@" | cat >/dev/null
+  cat "$work"/callgrind.*.log | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' |
+    awk '{ total += $1 } END { print total }'
 }
 
 # median: the median of the numbers on standard input, one a line.
