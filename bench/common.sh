@@ -27,14 +27,16 @@ build_repeat() {
 }
 
 # instructions PROGRAM ARGUMENTS...: total instructions of one run
-# (callgrind's collected Ir) in an empty environment, its standard output
-# read through a pipe, added up over the run's process and the worker
-# processes it forks. Keeps callgrind's logs in $work.
+# (callgrind's Ir) in an empty environment, its standard output read
+# through a pipe, added up over the run's process and the worker processes
+# it forks. A forked process starts with its parent's counts, which a worker
+# drops where it begins to serve (serve_as_worker). Keeps callgrind's
+# profiles in $work.
 instructions() {
-  rm -f "$work"/callgrind.*.log
-  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-    --log-file="$work/callgrind.%p.log" "$@" | cat >/dev/null
-  cat "$work"/callgrind.*.log | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' |
+  rm -f "$work"/callgrind.out.*
+  env -i valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out.%p" \
+    --zero-before='*serve_as_worker*' "$@" 2>/dev/null | cat >/dev/null
+  cat "$work"/callgrind.out.* | sed -n 's/^summary: \([0-9]*\).*/\1/p' |
     awk '{ total += $1 } END { print total }'
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/resource_exhaustion.hpp"
 #include "platform/standard_output.hpp"
 #include "platform/write_all.hpp"
 
@@ -16,10 +17,6 @@ namespace suite {
 namespace {
 
 constexpr int kChannelBytes = 1 << 20;
-
-// The signals that the run ignores for itself; it blocks others while it
-// supervises workers, whose dispositions it leaves as it found them.
-constexpr int kIgnoredByTheRun[] = {SIGPIPE, SIGXFSZ};
 
 // What a forked worker does before it serves: a process group of its own,
 // death with the run, and the state of a plain program for what cases do
@@ -29,7 +26,7 @@ void become_worker(pid_t run, std::span<const int> others, const Pipe& commands,
   setpgid(0, 0);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != run) _exit(1);  // the run ended before the line above
-  for (const int signal_number : kIgnoredByTheRun) std::signal(signal_number, SIG_DFL);
+  for (const int signal_number : kSignalsIgnoredForWrites) std::signal(signal_number, SIG_DFL);
   sigaction(SIGCHLD, &plain.child_action, nullptr);
   sigprocmask(SIG_SETMASK, &plain.mask, nullptr);
   std::set_new_handler(nullptr);

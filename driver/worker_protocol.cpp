@@ -8,7 +8,9 @@ namespace suite {
 namespace {
 
 void append_number(std::string& out, std::uint64_t value, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+  char digits[8];
+  for (std::size_t i = 0; i < bytes; ++i) digits[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  out.append(digits, bytes);
 }
 
 // Reads numbers back in the order append_number wrote them.

@@ -14,7 +14,7 @@ CaseEnd run_case_body(RunningCase& running, Duration bench_time_limit) {
   Bencher bencher(measurement ? &*measurement : nullptr);
   running.run_body(bencher);
   CaseEnd end{.exec_time = running.elapsed()};
-  if (!measurement || running.failures().failed()) return end;
+  if (!measurement || running.failed()) return end;
   std::expected<BenchSummary, std::string> figures = measurement->figures(bencher.bytes);
   if (figures) {
     end.measured = true;

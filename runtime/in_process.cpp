@@ -15,6 +15,7 @@
 #include "driver/case_verdict.hpp"
 #include "platform/descriptor.hpp"
 #include "platform/process_tree.hpp"
+#include "platform/resource_exhaustion.hpp"
 #include "platform/standard_output.hpp"
 #include "platform/write_all.hpp"
 #include "runtime/case_execution.hpp"
@@ -23,9 +24,6 @@ namespace suite {
 namespace {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// The signals that the run ignores for itself, so that a failed write is an
-// error it reports.
-constexpr int kIgnoredByTheRun[] = {SIGPIPE, SIGXFSZ};
 constexpr int kFailureStatus = 101;
 
 // Writes `text` where nothing can be done about a failure; safe in a signal
@@ -188,9 +186,9 @@ CaseResult InProcessHost::run(const TestCase& test_case, Duration bench_time_lim
   // its limit raise their signals, as they do outside the framework; the
   // programs that the case starts inherit those dispositions.
   const std::new_handler framework_handler = std::set_new_handler(nullptr);
-  for (const int signal_number : kIgnoredByTheRun) std::signal(signal_number, SIG_DFL);
+  for (const int signal_number : kSignalsIgnoredForWrites) std::signal(signal_number, SIG_DFL);
   const CaseEnd end = run_case_body(*running, bench_time_limit);
-  for (const int signal_number : kIgnoredByTheRun) std::signal(signal_number, SIG_IGN);
+  for (const int signal_number : kSignalsIgnoredForWrites) std::signal(signal_number, SIG_IGN);
   std::set_new_handler(framework_handler);
   watched.running_case.store(nullptr);
   std::string output = end_case();

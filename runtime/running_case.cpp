@@ -1,6 +1,8 @@
 #include "runtime/running_case.hpp"
 
+#include <array>
 #include <cstdio>
+#include <stdio_ext.h>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -35,6 +37,12 @@ void call_body(const detail::CaseDefinition& definition, Bencher& bencher) {
 }
 
 thread_local std::shared_ptr<RunningCase> thread_case;
+
+// The C++ standard streams, and the buffers through which they write to the
+// C streams while they are synchronised with them, as at the start.
+const std::array<std::ostream*, 3> kCppStreams = {&std::cout, &std::cerr, &std::clog};
+const std::array<const std::streambuf*, 3> synchronised_buffers = {
+    std::cout.rdbuf(), std::cerr.rdbuf(), std::clog.rdbuf()};
 
 std::mutex process_case_mutex;
 std::shared_ptr<RunningCase> process_case;
@@ -96,6 +104,11 @@ FailureRecord RunningCase::failures() const {
   return failures_;
 }
 
+bool RunningCase::failed() const {
+  const std::lock_guard held(mutex_);
+  return failures_.failed();
+}
+
 std::shared_ptr<RunningCase> current_case() {
   if (thread_case) return thread_case;
   const std::lock_guard held(process_case_mutex);
@@ -134,11 +147,15 @@ void report_uncaught_exception(RunningCase& running) {
 }
 
 void flush_standard_streams() {
-  std::cout.flush();
-  std::cerr.flush();
-  std::clog.flush();
-  std::fflush(stdout);
-  std::fflush(stderr);
+  // While the C++ streams are synchronised with the C streams, as they are
+  // unless a case says otherwise, they write straight into them and keep
+  // nothing to flush; a buffer of their own takes the place of the first.
+  for (std::size_t i = 0; i < kCppStreams.size(); ++i) {
+    std::streambuf* const buffer = kCppStreams[i]->rdbuf();
+    if (buffer != nullptr && buffer != synchronised_buffers[i]) buffer->pubsync();
+  }
+  if (__fpending(stdout) != 0) std::fflush(stdout);
+  if (__fpending(stderr) != 0) std::fflush(stderr);
 }
 
 }  // namespace suite

@@ -64,13 +64,15 @@ class RunningCase {
                                            const SourcePosition& where);
   // The failures recorded so far.
   FailureRecord failures() const;
+  // Whether a failure has been recorded.
+  bool failed() const;
   // The time from the start of the body until now.
   Duration elapsed() const { return elapsed_between(start_, monotonic_now()); }
 
  private:
   const TestCase test_case_;
   CaseHost& host_;
-  MonotonicInstant start_ = monotonic_now();
+  MonotonicInstant start_{};  // when the body began
   mutable std::mutex mutex_;
   FailureRecord failures_;
   bool ended_ = false;
