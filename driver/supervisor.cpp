@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/signalfd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,6 +62,7 @@ struct Worker {
   std::uint64_t last_case_nanoseconds = 0;  // 0 before its first case ends
   bool commands_closed = false;
   bool leaving = false;  // it said it ends: nothing more starts in it
+  bool settled = false;  // ... and it leaves nothing to wait for
   // The first case of the queue, once it has begun.
   bool head_begun = false;
   MonotonicInstant head_start{};
@@ -109,6 +111,9 @@ class Supervisor {
   // Reports and replaces the worker at `index`, which ended with
   // `status` (as waitpid gives it).
   IoResult<> end_worker(std::size_t index, int status);
+  // Lets go of the worker at `index`, which said that it leaves nothing to
+  // wait for: its end overlaps what the run does next.
+  void settle(std::size_t index);
   IoResult<> check_timers();
   IoResult<> report_without_workers();
   // How long to wait for the workers: until the next notice or time limit
@@ -131,6 +136,7 @@ class Supervisor {
   std::deque<std::size_t> returned_;  // handed back unstarted by a worker that ended
   std::size_t runnable_pending_ = 0;  // cases to run among those not handed out
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<pid_t> settled_;  // workers let go of before they ended
   Descriptor signals_;
   SignalState plain_{};  // before the run watched signals
 };
@@ -236,6 +242,10 @@ IoResult<> Supervisor::handle_workers(const std::vector<pollfd>& watched, bool b
   // workers started meanwhile join it behind those that were watched.
   for (std::size_t i = watched.size() - 1; i-- > 0;) {
     if (batch || watched[1 + i].revents != 0) SUITE_TRY(read_channel(*workers_[i]));
+    if (workers_[i]->settled) {
+      settle(i);
+      continue;
+    }
     if (!children) continue;
     if (const std::optional<int> status = workers_[i]->process.ended())
       SUITE_TRY(end_worker(i, *status));
@@ -350,6 +360,7 @@ IoResult<> Supervisor::finish_head(Worker& worker, const CaseEnd& end) {
   worker.last_case_nanoseconds =
       std::max<std::uint64_t>(end.exec_time.seconds * 1'000'000'000 + end.exec_time.nanoseconds, 1);
   worker.leaving = end.worker_ends;
+  worker.settled = end.worker_ends && end.nothing_left && worker.queue.empty();
   SUITE_TRY(events_.case_finished(finished_result(test_case, end, std::move(worker.output),
                                                   worker.failures,
                                                   configuration_.options.time_limits)));
@@ -387,6 +398,12 @@ IoResult<> Supervisor::end_worker(std::size_t index, int status) {
   }
   workers_.erase(workers_.begin() + static_cast<std::ptrdiff_t>(index));
   return start_workers();
+}
+
+void Supervisor::settle(std::size_t index) {
+  workers_[index]->process.kill();  // what it started is gone already
+  settled_.push_back(workers_[index]->process.pid());
+  workers_.erase(workers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 IoResult<> Supervisor::check_timers() {
@@ -482,7 +499,10 @@ void Supervisor::kill_everything() {
   for (const auto& worker : workers_) worker->process.kill();
   for (const auto& worker : workers_) (void)worker->process.reap();
   workers_.clear();
-  kill_adopted_children({});
+  // Settled workers are ending on their own; one that has ended is waited
+  // for now, the others when the run ends.
+  kill_adopted_children(settled_);
+  for (const pid_t settled : settled_) waitpid(settled, nullptr, WNOHANG);
 }
 
 }  // namespace

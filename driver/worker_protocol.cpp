@@ -50,7 +50,12 @@ FrameMarker random_frame_marker() {
 }
 
 // The flags of an encoded CaseEnd: which parts follow its time.
-enum EndFlags : std::uint8_t { kMeasured = 1, kThroughput = 2, kWorkerEnds = 4 };
+enum EndFlags : std::uint8_t {
+  kMeasured = 1,
+  kThroughput = 2,
+  kWorkerEnds = 4,
+  kNothingLeft = 8,
+};
 
 std::string encode_case_end(const CaseEnd& end) {
   std::string payload;
@@ -59,7 +64,7 @@ std::string encode_case_end(const CaseEnd& end) {
   const bool throughput = end.figures.megabytes_per_second.has_value();
   append_number(payload,
                 (end.measured ? kMeasured : 0) | (throughput ? kThroughput : 0) |
-                    (end.worker_ends ? kWorkerEnds : 0),
+                    (end.worker_ends ? kWorkerEnds : 0) | (end.nothing_left ? kNothingLeft : 0),
                 1);
   if (end.measured) {
     append_number(payload, end.figures.median, 8);
@@ -78,6 +83,7 @@ std::optional<CaseEnd> decode_case_end(std::string_view payload) {
   const std::uint64_t flags = reader.next(1);
   end.measured = (flags & kMeasured) != 0;
   end.worker_ends = (flags & kWorkerEnds) != 0;
+  end.nothing_left = (flags & kNothingLeft) != 0;
   if (end.measured) {
     end.figures.median = reader.next(8);
     end.figures.deviation = reader.next(8);

@@ -55,9 +55,14 @@ struct CaseEnd {
   bool measured = false;       // a benchmark's figures were taken
   BenchSummary figures{};      // when measured
   std::string bench_error{};   // why a benchmark could not be measured
-  // The worker ends after this case (a failure that could not unwind):
-  // the cases handed to it after this one never start there.
+  // The worker ends after this case (a failure that could not unwind, or
+  // nothing more for it): the cases handed to it after this one never
+  // start there.
   bool worker_ends = false;
+  // ... and it leaves nothing to wait for: its counts are saved and no
+  // process that it started is its child any more (any that live are the
+  // run's, which adopts orphans).
+  bool nothing_left = false;
   friend bool operator==(const CaseEnd&, const CaseEnd&) = default;
 };
 

@@ -67,6 +67,7 @@ TEST(CaseEnd, SurvivesItsEncoding) {
   const CaseEnd ends[] = {
       {},
       {.exec_time = {3, 999'999'999}, .worker_ends = true},
+      {.worker_ends = true, .nothing_left = true},
       {.exec_time = {0, 5}, .measured = true, .figures = {1'234, 56, 78}},
       {.measured = true, .figures = {9, 0, std::nullopt}},
       {.bench_error = "the benchmark did not call Bencher::iter"},

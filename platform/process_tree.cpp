@@ -52,6 +52,14 @@ std::vector<pid_t> children_of_this_process() {
 
 }  // namespace
 
+bool has_children() {
+  // Looks at every child, of any thread, without waiting and without
+  // taking an ended one's status away: only a process without children
+  // hears that it has none.
+  siginfo_t child{};
+  return waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT) == 0 || errno != ECHILD;
+}
+
 void adopt_orphaned_descendants() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 void kill_adopted_children(std::span<const pid_t> keep) {

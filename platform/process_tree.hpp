@@ -13,6 +13,9 @@ namespace suite {
 // kill_adopted_children() finds it.
 void adopt_orphaned_descendants();
 
+// Whether this process has a child, alive or ended and not yet waited for.
+bool has_children();
+
 // Kills every child of this process that `keep` does not name, and, as they
 // become children in turn, their descendants; reaps them all. Returns once
 // no such child is left.

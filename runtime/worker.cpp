@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/descriptor.hpp"
+#include "platform/process_tree.hpp"
 #include "platform/write_all.hpp"
 #include "runtime/case_execution.hpp"
 #include "runtime/coverage.hpp"
@@ -80,6 +82,12 @@ class Worker final : public CaseHost {
 
  private:
   std::optional<std::size_t> next_position();
+  // Reads the positions that the run handed out on `descriptor`, waiting
+  // for some; false at the end of the commands.
+  bool receive_positions(int descriptor);
+  // Whether the run has said that nothing more comes, without waiting for
+  // it to say anything; positions that came meanwhile are kept.
+  bool commands_at_end();
   void run(const TestCase& test_case);
   void direct_output();
   void send(FrameKind kind, std::string_view payload);
@@ -130,18 +138,23 @@ void Worker::serve() {
 
 std::optional<std::size_t> Worker::next_position() {
   while (positions_.empty()) {
-    std::uint32_t received[1024];
     const int descriptor = commands_.get();
-    if (descriptor < 0) return std::nullopt;
-    const ssize_t count = read(descriptor, received, sizeof received);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return std::nullopt;  // the run has nothing more
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count) / sizeof *received; ++i)
-      positions_.push_back(received[i]);
+    if (descriptor < 0 || !receive_positions(descriptor)) return std::nullopt;
   }
   const std::size_t position = positions_.front();
   positions_.pop_front();
   return position;
+}
+
+bool Worker::receive_positions(int descriptor) {
+  std::uint32_t received[1024];
+  ssize_t count;
+  while ((count = read(descriptor, received, sizeof received)) < 0 && errno == EINTR) {
+  }
+  if (count <= 0) return false;  // the run has nothing more
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count) / sizeof *received; ++i)
+    positions_.push_back(received[i]);
+  return true;
 }
 
 void Worker::run(const TestCase& test_case) {
@@ -153,14 +166,30 @@ void Worker::run(const TestCase& test_case) {
   }
   set_thread_case(running);
   set_process_case(running);
-  const CaseEnd end = run_case_body(*running, setup_.bench_time_limit);
+  CaseEnd end = run_case_body(*running, setup_.bench_time_limit);
   // What the case wrote comes before the end of the case.
   flush_standard_streams();
   running->end();
   set_process_case(nullptr);
   set_thread_case(nullptr);
   output_in_place_ = output_still_in_place();
+  if (positions_.empty() && commands_at_end()) {
+    // The last case: the worker settles what is left before it says so,
+    // so that the run need not wait for its end.
+    save_coverage_counts();
+    end.worker_ends = true;
+    end.nothing_left = !has_children();
+    send_finished(end);
+    _exit(0);
+  }
   send_finished(end);
+}
+
+bool Worker::commands_at_end() {
+  const int descriptor = commands_.get();
+  pollfd ready{descriptor, POLLIN, 0};
+  if (descriptor < 0 || poll(&ready, 1, 0) != 1) return false;
+  return !receive_positions(descriptor);
 }
 
 bool Worker::output_still_in_place() const {
