@@ -26,15 +26,17 @@ build_repeat() {
   "${CC:-cc}" -O2 "$root/bench/repeat.c" -o "$1"
 }
 
-# instructions PROGRAM ARGUMENTS...: total instructions of one run
-# (callgrind's Ir) in an empty environment, its standard output read
-# through a pipe, added up over the run's process and the worker processes
-# it forks. A forked process starts with its parent's counts, which a worker
-# drops where it begins to serve (serve_as_worker). Keeps callgrind's
-# profiles in $work.
+# instructions [VARIABLE=VALUE...] PROGRAM ARGUMENTS...: total instructions
+# of one run (callgrind's Ir) with the variables as its whole environment,
+# its standard output read through a pipe, added up over the run's process
+# and the worker processes it forks. A forked process starts with its
+# parent's counts, which a worker drops where it begins to serve
+# (serve_as_worker). Keeps callgrind's profiles in $work.
 instructions() {
+  local variables=()
+  while [[ $1 == *=* ]]; do variables+=("$1"); shift; done
   rm -f "$work"/callgrind.out.*
-  env -i valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out.%p" \
+  env -i "${variables[@]}" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out.%p" \
     --zero-before='*serve_as_worker*' "$@" 2>/dev/null | cat >/dev/null
   cat "$work"/callgrind.out.* | sed -n 's/^summary: \([0-9]*\).*/\1/p' |
     awk '{ total += $1 } END { print total }'
