@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <new>
 #include <sys/prctl.h>
@@ -45,9 +44,6 @@ IoResult<WorkerProcess> WorkerProcess::start(std::span<const TestCase> cases,
                                              const SignalState& plain) {
   SUITE_TRY_ASSIGN(Pipe commands, make_private_pipe());
   SUITE_TRY_ASSIGN(Pipe channel, make_private_pipe());
-  // Output buffered by the run's static initialisation goes out once, here,
-  // not once more from every worker.
-  std::fflush(nullptr);
   const pid_t run = getpid();
   // Forked through the cases' own files where they say how, so that a build
   // for coverage gives the worker counts of its own.
