@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 #include "platform/write_all.hpp"
 
 namespace suite {

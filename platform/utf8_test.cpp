@@ -1,29 +1,30 @@
 #include "platform/utf8.hpp"
 
-#include <gtest/gtest.h>
+#include <suite/suite.hpp>
 
-namespace suite {
+namespace utf8 {
+using namespace suite;
 namespace {
 
-TEST(Utf8, ValidatesWellFormedAndRejectsIllFormedSequences) {
-  EXPECT_TRUE(is_valid_utf8(""));
-  EXPECT_TRUE(is_valid_utf8("plain ascii"));
-  EXPECT_TRUE(is_valid_utf8("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
-  EXPECT_TRUE(is_valid_utf8("\xF4\x8F\xBF\xBF"));  // U+10FFFF
+SUITE_TEST(validates_well_formed_and_rejects_ill_formed_sequences) {
+  SUITE_CHECK(is_valid_utf8(""));
+  SUITE_CHECK(is_valid_utf8("plain ascii"));
+  SUITE_CHECK(is_valid_utf8("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
+  SUITE_CHECK(is_valid_utf8("\xF4\x8F\xBF\xBF"));  // U+10FFFF
   for (const char* bad : {"\xFF", "\x80", "\xC0\xAF", "\xC3", "\xE0\x80\xAF",
                           "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
                           "ab\xE2\x82"}) {
-    EXPECT_FALSE(is_valid_utf8(bad)) << bad;
+    SUITE_CHECK(!is_valid_utf8(bad), bad);
   }
 }
 
-TEST(Utf8, LossyConversionReplacesEachMaximalIllFormedSubsequence) {
+SUITE_TEST(lossy_conversion_replaces_each_maximal_ill_formed_subsequence) {
   std::string out;
   append_lossy_utf8(out, "a\xE2\x82z\xFF\xFE" "b");
-  EXPECT_EQ(out, "a\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+  SUITE_CHECK_EQ(out, "a\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD" "b");
 }
 
-TEST(Utf8, QuotesWithEscapes) {
+SUITE_TEST(quotes_with_escapes) {
   struct Case {
     std::string_view input;
     std::string_view quoted;
@@ -44,9 +45,9 @@ TEST(Utf8, QuotesWithEscapes) {
   for (const Case& c : cases) {
     std::string out;
     append_quoted(out, c.input);
-    EXPECT_EQ(out, c.quoted);
+    SUITE_CHECK_EQ(out, c.quoted);
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace utf8

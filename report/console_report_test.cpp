@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "testing/standard_output_capture.hpp"
+#include "test_support/standard_output_capture.hpp"
 #include "report/console_report.hpp"
 #include "terminal/terminal_description.hpp"
 #include "terminal/terminfo_reader.hpp"

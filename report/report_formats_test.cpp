@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <gtest/gtest.h>
 
-#include "testing/standard_output_capture.hpp"
+#include "test_support/standard_output_capture.hpp"
 #include "report/json_report_writer.hpp"
 #include "report/junit_report_writer.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/standard_output_capture.hpp"
+#include "test_support/standard_output_capture.hpp"
 #include "terminal/terminfo_reader.hpp"
 
 namespace suite {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 
 namespace suite {
 namespace {

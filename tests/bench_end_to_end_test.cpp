@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
 namespace suite::testing {

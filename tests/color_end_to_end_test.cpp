@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
 namespace suite::testing {

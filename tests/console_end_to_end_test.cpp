@@ -7,7 +7,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
 namespace suite::testing {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 #include "tests/case_reports.hpp"
 
 namespace suite::testing {

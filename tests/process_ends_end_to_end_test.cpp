@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 #include "tests/case_reports.hpp"
 
 namespace suite::testing {

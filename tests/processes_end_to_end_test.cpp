@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 #include "tests/case_reports.hpp"
 
 namespace suite::testing {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
 namespace suite::testing {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
 namespace suite::testing {

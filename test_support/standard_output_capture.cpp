@@ -1,7 +1,7 @@
-#include "testing/standard_output_capture.hpp"
+#include "test_support/standard_output_capture.hpp"
 
 #include <cstdio>
-#include <gtest/gtest.h>
+#include <suite/suite.hpp>
 #include <unistd.h>
 
 #include "platform/standard_output.hpp"
@@ -11,16 +11,13 @@ namespace suite {
 std::string standard_output_of(const std::function<void()>& action) {
   std::fflush(stdout);
   int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return {};
-  }
+  SUITE_ASSERT(pipe(pipe_ends) == 0, "pipe failed");
   const int saved = dup(STDOUT_FILENO);
   dup2(pipe_ends[1], STDOUT_FILENO);
   close(pipe_ends[1]);
   action();
   // Text after the last line feed waits in the buffer.
-  EXPECT_TRUE(standard_output().flush());
+  SUITE_CHECK(standard_output().flush().has_value());
   dup2(saved, STDOUT_FILENO);
   close(saved);
 

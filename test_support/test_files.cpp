@@ -1,4 +1,4 @@
-#include "testing/test_files.hpp"
+#include "test_support/test_files.hpp"
 
 #include <cstdlib>
 #include <filesystem>
