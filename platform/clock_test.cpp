@@ -1,11 +1,13 @@
 #include "platform/clock.hpp"
 
-#include <gtest/gtest.h>
+#include <suite/suite.hpp>
 
-namespace suite {
+// Named in the plural: the C library has a function ::clock.
+namespace clocks {
+using namespace suite;
 namespace {
 
-TEST(Clock, ElapsedBorrowsASecondWhenTheNanosecondsWrap) {
+SUITE_TEST(elapsed_borrows_a_second_when_the_nanoseconds_wrap) {
   struct Case {
     timespec start;
     timespec end;
@@ -23,11 +25,14 @@ TEST(Clock, ElapsedBorrowsASecondWhenTheNanosecondsWrap) {
       {{11, 100}, {10, 900'000'000}, {0, 0}},
       {{12, 0}, {10, 999'999'999}, {0, 0}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(elapsed_between({c.start}, {c.end}), c.elapsed)
-        << c.start.tv_sec << "." << c.start.tv_nsec << " to " << c.end.tv_sec << "."
-        << c.end.tv_nsec;
+  for (const Case& c : cases) {
+    const Duration elapsed = elapsed_between({c.start}, {c.end});
+    SUITE_CHECK(elapsed == c.elapsed, c.start.tv_sec, "s ", c.start.tv_nsec, "ns to ",
+                c.end.tv_sec, "s ", c.end.tv_nsec, "ns gave ", elapsed.seconds, "s ",
+                elapsed.nanoseconds, "ns, expected ", c.elapsed.seconds, "s ",
+                c.elapsed.nanoseconds, "ns");
+  }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace clocks

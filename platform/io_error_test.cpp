@@ -1,12 +1,13 @@
 #include "platform/io_error.hpp"
 
 #include <cerrno>
-#include <gtest/gtest.h>
+#include <suite/suite.hpp>
 
-namespace suite {
+namespace io_error {
+using namespace suite;
 namespace {
 
-TEST(IoError, MapsEveryListedErrorNumberToItsKind) {
+SUITE_TEST(maps_every_listed_error_number_to_its_kind) {
   struct Case {
     int number;
     std::string_view kind;
@@ -35,34 +36,36 @@ TEST(IoError, MapsEveryListedErrorNumberToItsKind) {
       {5, "Uncategorized"},      {9, "Uncategorized"},
       {0, "Uncategorized"},      {9999, "Uncategorized"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(error_kind_name(error_kind_of_errno(c.number)), c.kind) << c.number;
+  for (const Case& c : cases) {
+    const std::string_view kind = error_kind_name(error_kind_of_errno(c.number));
+    SUITE_CHECK(kind == c.kind, "errno ", c.number, " is ", kind, ", expected ", c.kind);
+  }
 }
 
-TEST(IoError, ShowsEachSourceInItsDetailedAndShortForm) {
+SUITE_TEST(shows_each_source_in_its_detailed_and_short_form) {
   const IoError pipe = IoError::from_os(EPIPE);
-  EXPECT_EQ(pipe.detailed(),
-            R"(Os { code: 32, kind: BrokenPipe, message: "Broken pipe" })");
-  EXPECT_EQ(pipe.short_form(), "Broken pipe (os error 32)");
+  SUITE_CHECK_EQ(pipe.detailed(),
+                 R"(Os { code: 32, kind: BrokenPipe, message: "Broken pipe" })");
+  SUITE_CHECK_EQ(pipe.short_form(), "Broken pipe (os error 32)");
 
   const IoError full = IoError::from_os(ENOSPC);
-  EXPECT_EQ(full.short_form(), "No space left on device (os error 28)");
+  SUITE_CHECK_EQ(full.short_form(), "No space left on device (os error 28)");
 
   const IoError unknown = IoError::from_os(4242);
-  EXPECT_EQ(unknown.detailed(),
-            R"(Os { code: 4242, kind: Uncategorized, message: "Unknown error 4242" })");
+  SUITE_CHECK_EQ(unknown.detailed(),
+                 R"(Os { code: 4242, kind: Uncategorized, message: "Unknown error 4242" })");
 
-  EXPECT_EQ(write_zero_error().detailed(),
-            R"(Error { kind: WriteZero, message: "failed to write whole buffer" })");
-  EXPECT_EQ(write_zero_error().short_form(), "failed to write whole buffer");
+  SUITE_CHECK_EQ(write_zero_error().detailed(),
+                 R"(Error { kind: WriteZero, message: "failed to write whole buffer" })");
+  SUITE_CHECK_EQ(write_zero_error().short_form(), "failed to write whole buffer");
 
-  EXPECT_EQ(IoError::from_kind(ErrorKind::InvalidData).detailed(), "Kind(InvalidData)");
+  SUITE_CHECK_EQ(IoError::from_kind(ErrorKind::InvalidData).detailed(), "Kind(InvalidData)");
 
   const IoError wrapped = IoError::custom(ErrorKind::InvalidData, "stack is empty");
-  EXPECT_EQ(wrapped.detailed(),
-            R"(Custom { kind: InvalidData, error: "stack is empty" })");
-  EXPECT_EQ(wrapped.short_form(), "stack is empty");
+  SUITE_CHECK_EQ(wrapped.detailed(),
+                 R"(Custom { kind: InvalidData, error: "stack is empty" })");
+  SUITE_CHECK_EQ(wrapped.short_form(), "stack is empty");
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace io_error

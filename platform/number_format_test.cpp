@@ -1,24 +1,25 @@
 #include "platform/number_format.hpp"
 
 #include <cstdint>
-#include <gtest/gtest.h>
+#include <suite/suite.hpp>
 
 #include "platform/clock.hpp"
 
-namespace suite {
+namespace number_format {
+using namespace suite;
 namespace {
 
-TEST(NumberFormat, DecimalCoversTheWholeUnsignedRange) {
+SUITE_TEST(decimal_covers_the_whole_unsigned_range) {
   std::string out;
   append_decimal(out, 0);
   out += ' ';
   append_decimal(out, 7);
   out += ' ';
   append_decimal(out, UINT64_MAX);
-  EXPECT_EQ(out, "0 7 18446744073709551615");
+  SUITE_CHECK_EQ(out, "0 7 18446744073709551615");
 }
 
-TEST(NumberFormat, FixedRoundsToNearestWithTiesToEven) {
+SUITE_TEST(fixed_rounds_to_nearest_with_ties_to_even) {
   struct Case {
     double value;
     std::string_view text;
@@ -31,11 +32,11 @@ TEST(NumberFormat, FixedRoundsToNearestWithTiesToEven) {
   for (const Case& c : cases) {
     std::string out;
     append_fixed(out, c.value, 2);
-    EXPECT_EQ(out, c.text) << c.value;
+    SUITE_CHECK(out == c.text, c.value, " gave ", out, ", expected ", c.text);
   }
 }
 
-TEST(NumberFormat, ShortestIsPositionalAndReadsBackExactly) {
+SUITE_TEST(shortest_is_positional_and_reads_back_exactly) {
   struct Case {
     double value;
     std::string text;
@@ -54,9 +55,9 @@ TEST(NumberFormat, ShortestIsPositionalAndReadsBackExactly) {
   for (const Case& c : cases) {
     std::string out;
     append_shortest(out, c.value);
-    EXPECT_EQ(out, c.text) << c.text;
+    SUITE_CHECK(out == c.text, "expected ", c.text, ", got ", out);
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace number_format

@@ -2,11 +2,12 @@
 
 #include <cerrno>
 #include <deque>
-#include <gtest/gtest.h>
 #include <string>
+#include <suite/suite.hpp>
 #include <vector>
 
-namespace suite {
+namespace standard_output {
+using namespace suite;
 namespace {
 
 // A scripted descriptor: each write call takes the next reply (a byte count
@@ -33,121 +34,144 @@ ssize_t scripted_write(int, const void* bytes, size_t count) {
   return static_cast<ssize_t>(accepted);
 }
 
-class LineBufferedOutputTest : public ::testing::Test {
- protected:
-  void SetUp() override { scripted = &descriptor; }
-  void TearDown() override { scripted = nullptr; }
-
+// An output on the scripted descriptor, which is the one in use while the
+// object lives.
+struct ScriptedOutput {
   ScriptedDescriptor descriptor;
   LineBufferedOutput output{99, &scripted_write};
+
+  ScriptedOutput() { scripted = &descriptor; }
+  ~ScriptedOutput() { scripted = nullptr; }
+  ScriptedOutput(const ScriptedOutput&) = delete;
+  ScriptedOutput& operator=(const ScriptedOutput&) = delete;
 };
 
-TEST_F(LineBufferedOutputTest, TextUpToTheLastLineFeedGoesOutWithWhatWasBuffered) {
-  ASSERT_TRUE(output.write("\nrunning 0 tests\n"));
-  ASSERT_TRUE(output.write("half"));
-  EXPECT_EQ(output.buffered(), "half");
-  ASSERT_TRUE(output.write(" a line\nand a rest"));
-  EXPECT_EQ(output.buffered(), "and a rest");
-  ASSERT_TRUE(output.flush());
-  ASSERT_TRUE(output.flush());  // nothing left: no system call
-  EXPECT_EQ(descriptor.calls,
-            (std::vector<std::string>{"\nrunning 0 tests\n", "half a line\n", "and a rest"}));
+SUITE_TEST(text_up_to_the_last_line_feed_goes_out_with_what_was_buffered) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
+  SUITE_ASSERT(output.write("\nrunning 0 tests\n"));
+  SUITE_ASSERT(output.write("half"));
+  SUITE_CHECK_EQ(output.buffered(), "half");
+  SUITE_ASSERT(output.write(" a line\nand a rest"));
+  SUITE_CHECK_EQ(output.buffered(), "and a rest");
+  SUITE_ASSERT(output.flush());
+  SUITE_ASSERT(output.flush());  // nothing left: no system call
+  SUITE_CHECK_EQ(descriptor.calls, (std::vector<std::string>{"\nrunning 0 tests\n",
+                                                             "half a line\n", "and a rest"}));
 }
 
-TEST_F(LineBufferedOutputTest, TextThatDoesNotFitIsWrittenAroundTheBuffer) {
-  ASSERT_TRUE(output.write("head"));
+SUITE_TEST(text_that_does_not_fit_is_written_around_the_buffer) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
+  SUITE_ASSERT(output.write("head"));
   const std::string big(LineBufferedOutput::kCapacity, 'x');
-  ASSERT_TRUE(output.write(big));
-  EXPECT_EQ(output.buffered(), "");
-  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{"head", big}));
+  SUITE_ASSERT(output.write(big));
+  SUITE_CHECK_EQ(output.buffered(), "");
+  SUITE_CHECK_EQ(descriptor.calls, (std::vector<std::string>{"head", big}));
 }
 
-TEST_F(LineBufferedOutputTest, RepeatsPartialWritesAndRetriesInterruptions) {
+SUITE_TEST(repeats_partial_writes_and_retries_interruptions) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
   descriptor.replies = {3, -EINTR, 2, -EINTR, 100};
-  ASSERT_TRUE(output.write("abcdefgh\n"));
-  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{"abc", "de", "fgh\n"}));
+  SUITE_ASSERT(output.write("abcdefgh\n"));
+  SUITE_CHECK_EQ(descriptor.calls, (std::vector<std::string>{"abc", "de", "fgh\n"}));
 }
 
-TEST_F(LineBufferedOutputTest, AWriteThatAcceptsNothingFailsWithWriteZero) {
+SUITE_TEST(a_write_that_accepts_nothing_fails_with_write_zero) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
   descriptor.replies = {2, 0};
   const IoResult<> result = output.write("abcd\n");
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().detailed(),
-            R"(Error { kind: WriteZero, message: "failed to write whole buffer" })");
+  SUITE_ASSERT(!result);
+  SUITE_CHECK_EQ(result.error().detailed(),
+                 R"(Error { kind: WriteZero, message: "failed to write whole buffer" })");
 }
 
-TEST_F(LineBufferedOutputTest, AFailedFlushKeepsTheBytesThatDidNotGoOut) {
-  ASSERT_TRUE(output.write("abcdef"));
+SUITE_TEST(a_failed_flush_keeps_the_bytes_that_did_not_go_out) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
+  SUITE_ASSERT(output.write("abcdef"));
   descriptor.replies = {2, -EPIPE};
   const IoResult<> result = output.flush();
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind(), ErrorKind::BrokenPipe);
-  EXPECT_EQ(output.buffered(), "cdef");
-  ASSERT_TRUE(output.flush());
-  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{"ab", "cdef"}));
+  SUITE_ASSERT(!result);
+  SUITE_CHECK_EQ(result.error().kind(), ErrorKind::BrokenPipe);
+  SUITE_CHECK_EQ(output.buffered(), "cdef");
+  SUITE_ASSERT(output.flush());
+  SUITE_CHECK_EQ(descriptor.calls, (std::vector<std::string>{"ab", "cdef"}));
 }
 
 // write_and_flush must leave the buffer and the descriptor as write() and
 // flush() would, whether it writes from the buffer or straight from its text.
-TEST_F(LineBufferedOutputTest, WriteAndFlushBehavesAsAWriteAndAFlush) {
-  ASSERT_TRUE(output.write_and_flush("test a ... "));
-  ASSERT_TRUE(output.write("held"));
-  ASSERT_TRUE(output.write_and_flush(" back"));
+SUITE_TEST(write_and_flush_behaves_as_a_write_and_a_flush) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
+  SUITE_ASSERT(output.write_and_flush("test a ... "));
+  SUITE_ASSERT(output.write("held"));
+  SUITE_ASSERT(output.write_and_flush(" back"));
   descriptor.replies = {3, -EPIPE};
   const IoResult<> result = output.write_and_flush("okay");
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind(), ErrorKind::BrokenPipe);
-  EXPECT_EQ(output.buffered(), "y");
-  ASSERT_TRUE(output.write_and_flush("\n"));
-  ASSERT_TRUE(output.write_and_flush("\nrest"));
-  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{"test a ... ", "held back", "oka",
-                                                        "y\n", "\n", "rest"}));
+  SUITE_ASSERT(!result);
+  SUITE_CHECK_EQ(result.error().kind(), ErrorKind::BrokenPipe);
+  SUITE_CHECK_EQ(output.buffered(), "y");
+  SUITE_ASSERT(output.write_and_flush("\n"));
+  SUITE_ASSERT(output.write_and_flush("\nrest"));
+  SUITE_CHECK_EQ(descriptor.calls, (std::vector<std::string>{"test a ... ", "held back", "oka",
+                                                             "y\n", "\n", "rest"}));
 }
 
-TEST_F(LineBufferedOutputTest, ALineLeftBehindByAFailedFlushGoesOutBeforeMoreText) {
+SUITE_TEST(a_line_left_behind_by_a_failed_flush_goes_out_before_more_text) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
   descriptor.replies = {-ENOSPC};
-  ASSERT_TRUE(output.write("a"));
-  ASSERT_FALSE(output.write("b\n"));
-  EXPECT_EQ(output.buffered(), "ab\n");
-  ASSERT_TRUE(output.write("c"));
-  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{"ab\n"}));
-  EXPECT_EQ(output.buffered(), "c");
+  SUITE_ASSERT(output.write("a"));
+  SUITE_ASSERT(!output.write("b\n"));
+  SUITE_CHECK_EQ(output.buffered(), "ab\n");
+  SUITE_ASSERT(output.write("c"));
+  SUITE_CHECK_EQ(descriptor.calls, (std::vector<std::string>{"ab\n"}));
+  SUITE_CHECK_EQ(output.buffered(), "c");
 }
 
-TEST_F(LineBufferedOutputTest, WriteAllCountsTheBytesThatWentOutBeforeAFailure) {
+SUITE_TEST(write_all_counts_the_bytes_that_went_out_before_a_failure) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
   descriptor.replies = {3, -EINTR, 2, 0};
   std::size_t written = 0;
   const IoResult<> zero = write_all(99, "abcdefgh", &scripted_write, written);
-  ASSERT_FALSE(zero);
-  EXPECT_EQ(zero.error().kind(), ErrorKind::WriteZero);
-  EXPECT_EQ(written, 5u);
+  SUITE_ASSERT(!zero);
+  SUITE_CHECK_EQ(zero.error().kind(), ErrorKind::WriteZero);
+  SUITE_CHECK_EQ(written, 5u);
 
   descriptor.replies = {1, -EPIPE};
   const IoResult<> broken = write_all(99, "xyz", &scripted_write, written);
-  ASSERT_FALSE(broken);
-  EXPECT_EQ(broken.error().kind(), ErrorKind::BrokenPipe);
-  EXPECT_EQ(written, 1u);
-  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{"abc", "de", "x"}));
+  SUITE_ASSERT(!broken);
+  SUITE_CHECK_EQ(broken.error().kind(), ErrorKind::BrokenPipe);
+  SUITE_CHECK_EQ(written, 1u);
+  SUITE_CHECK_EQ(descriptor.calls, (std::vector<std::string>{"abc", "de", "x"}));
 }
 
-TEST_F(LineBufferedOutputTest, EmptyTextMakesNoSystemCall) {
+SUITE_TEST(empty_text_makes_no_system_call) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
   descriptor.replies = {0};  // a call would fail with WriteZero
   std::size_t written = 1;
-  ASSERT_TRUE(write_all(99, "", &scripted_write, written));
-  EXPECT_EQ(written, 0u);
-  ASSERT_TRUE(output.write(""));
-  ASSERT_TRUE(output.flush());
-  EXPECT_EQ(descriptor.replies.size(), 1u);
+  SUITE_ASSERT(write_all(99, "", &scripted_write, written));
+  SUITE_CHECK_EQ(written, 0u);
+  SUITE_ASSERT(output.write(""));
+  SUITE_ASSERT(output.flush());
+  SUITE_CHECK_EQ(descriptor.replies.size(), 1u);
 }
 
-TEST_F(LineBufferedOutputTest, TextWrittenAroundTheBufferRepeatsPartialWritesToo) {
+SUITE_TEST(text_written_around_the_buffer_repeats_partial_writes_too) {
+  ScriptedOutput scripted_output;
+  auto& [descriptor, output] = scripted_output;
   const std::string big(2 * LineBufferedOutput::kCapacity, 'y');
   descriptor.replies = {-EINTR, 1000, -EINTR, 1};
-  ASSERT_TRUE(output.write(big + "\n"));
-  EXPECT_EQ(descriptor.calls, (std::vector<std::string>{big.substr(0, 1000), "y",
-                                                        big.substr(1001) + "\n"}));
-  EXPECT_EQ(output.buffered(), "");
+  SUITE_ASSERT(output.write(big + "\n"));
+  SUITE_CHECK_EQ(descriptor.calls, (std::vector<std::string>{big.substr(0, 1000), "y",
+                                                             big.substr(1001) + "\n"}));
+  SUITE_CHECK_EQ(output.buffered(), "");
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace standard_output
