@@ -1,9 +1,10 @@
 #include "command_line/argument_split.hpp"
 
-#include <gtest/gtest.h>
 #include <initializer_list>
+#include <suite/suite.hpp>
 
-namespace suite {
+namespace argument_split {
+using namespace suite;
 namespace {
 
 std::expected<SplitArguments, std::string> split(std::initializer_list<std::string_view> args) {
@@ -12,51 +13,52 @@ std::expected<SplitArguments, std::string> split(std::initializer_list<std::stri
 
 using Values = std::vector<std::string_view>;
 
-TEST(ArgumentSplit, FreeArgumentsAndTheEndOfOptions) {
+SUITE_TEST(free_arguments_and_the_end_of_options) {
   const auto result = split({"foo", "", "-", "--exact", "--", "--list", "-", "-q"});
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(result->free_arguments, (Values{"foo", "", "-", "--list", "-", "-q"}));
-  EXPECT_TRUE(result->given(OptionId::exact));
-  EXPECT_FALSE(result->given(OptionId::list));
-  EXPECT_FALSE(result->given(OptionId::quiet));
+  SUITE_ASSERT(result, result.error());
+  SUITE_CHECK_EQ(result->free_arguments, (Values{"foo", "", "-", "--list", "-", "-q"}));
+  SUITE_CHECK(result->given(OptionId::exact));
+  SUITE_CHECK(!result->given(OptionId::list));
+  SUITE_CHECK(!result->given(OptionId::quiet));
 }
 
-TEST(ArgumentSplit, ValuesAttachedOrTakenFromTheNextArgument) {
+SUITE_TEST(values_attached_or_taken_from_the_next_argument) {
   const auto result = split({"--skip", "a", "--skip=b", "--skip=", "--format", "--list",
                              "-Zunstable-options", "--color", "--"});
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ((*result)[OptionId::skip].values, (Values{"a", "b", ""}));
-  EXPECT_EQ(result->value(OptionId::format), "--list");
-  EXPECT_FALSE(result->given(OptionId::list));
-  EXPECT_EQ(result->value(OptionId::unstable), "unstable-options");
-  EXPECT_EQ(result->value(OptionId::color), "--");
+  SUITE_ASSERT(result, result.error());
+  SUITE_CHECK_EQ((*result)[OptionId::skip].values, (Values{"a", "b", ""}));
+  SUITE_CHECK_EQ(result->value(OptionId::format), "--list");
+  SUITE_CHECK(!result->given(OptionId::list));
+  SUITE_CHECK_EQ(result->value(OptionId::unstable), "unstable-options");
+  SUITE_CHECK_EQ(result->value(OptionId::color), "--");
 }
 
-TEST(ArgumentSplit, OneCharacterLongNamesAreShortNames) {
+SUITE_TEST(one_character_long_names_are_short_names) {
   const auto result = split({"--h", "--Z=unstable-options", "--q"});
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_TRUE(result->given(OptionId::help));
-  EXPECT_TRUE(result->given(OptionId::quiet));
-  EXPECT_EQ(result->value(OptionId::unstable), "unstable-options");
+  SUITE_ASSERT(result, result.error());
+  SUITE_CHECK(result->given(OptionId::help));
+  SUITE_CHECK(result->given(OptionId::quiet));
+  SUITE_CHECK_EQ(result->value(OptionId::unstable), "unstable-options");
 }
 
-TEST(ArgumentSplit, ClustersOfShortNames) {
+SUITE_TEST(clusters_of_short_names) {
   const auto result = split({"-hqZ", "x"});
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_TRUE(result->given(OptionId::help));
-  EXPECT_TRUE(result->given(OptionId::quiet));
-  EXPECT_EQ(result->value(OptionId::unstable), "x");
+  SUITE_ASSERT(result, result.error());
+  SUITE_CHECK(result->given(OptionId::help));
+  SUITE_CHECK(result->given(OptionId::quiet));
+  SUITE_CHECK_EQ(result->value(OptionId::unstable), "x");
 
   const auto attached = split({"-qZfoo"});
-  ASSERT_TRUE(attached);
-  EXPECT_EQ(attached->value(OptionId::unstable), "foo");
+  SUITE_ASSERT(attached, attached.error());
+  SUITE_CHECK_EQ(attached->value(OptionId::unstable), "foo");
 }
 
-TEST(ArgumentSplit, TheTwoCaptureOptionsAreDistinct) {
-  EXPECT_TRUE(split({"--no-capture", "--nocapture"}));
+SUITE_TEST(the_two_capture_options_are_distinct) {
+  const auto result = split({"--no-capture", "--nocapture"});
+  SUITE_CHECK(result, result.error());
 }
 
-TEST(ArgumentSplit, RejectsWithTheNameAsTyped) {
+SUITE_TEST(rejects_with_the_name_as_typed) {
   struct Case {
     std::initializer_list<std::string_view> args;
     std::string_view message;
@@ -88,10 +90,10 @@ TEST(ArgumentSplit, RejectsWithTheNameAsTyped) {
   };
   for (const Case& c : cases) {
     const auto result = split(c.args);
-    ASSERT_FALSE(result) << c.message;
-    EXPECT_EQ(result.error(), c.message);
+    SUITE_ASSERT(!result, "accepted what should fail with: ", c.message);
+    SUITE_CHECK_EQ(result.error(), c.message);
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace argument_split

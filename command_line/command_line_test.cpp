@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 #include <functional>
-#include <gtest/gtest.h>
 #include <initializer_list>
+#include <suite/suite.hpp>
 #include <utility>
 
-namespace suite {
+namespace command_line {
+using namespace suite;
 namespace {
 
 using Environment = std::initializer_list<std::pair<const char*, const char*>>;
@@ -16,24 +17,29 @@ constexpr const char* kVariables[] = {
     "SUITE_TEST_THREADS", "SUITE_TIME_UNIT", "SUITE_TIME_INTEGRATION", "SUITE_TIME_DOC",
 };
 
-class CommandLineTest : public ::testing::Test {
- protected:
-  void SetUp() override { clear(); }
-  void TearDown() override { clear(); }
+void clear_variables() {
+  for (const char* name : kVariables) unsetenv(name);
+}
 
-  static void clear() {
-    for (const char* name : kVariables) unsetenv(name);
-  }
-
-  static CommandLineOutcome read(std::initializer_list<std::string_view> args,
-                                 Environment environment = {}) {
-    clear();
-    for (const auto& [name, value] : environment) setenv(name, value, 1);
-    std::vector<std::string_view> arguments{"suite"};
-    arguments.insert(arguments.end(), args);
-    return read_command_line(arguments);
-  }
+// The variables that the command line reads are unset while the object
+// lives, and before and after.
+struct ClearedVariables {
+  ClearedVariables() { clear_variables(); }
+  ~ClearedVariables() { clear_variables(); }
+  ClearedVariables(const ClearedVariables&) = delete;
+  ClearedVariables& operator=(const ClearedVariables&) = delete;
 };
+
+// What the command line "suite `args`..." gives with only `environment` set
+// of the variables that it reads.
+CommandLineOutcome read(std::initializer_list<std::string_view> args,
+                        Environment environment = {}) {
+  clear_variables();
+  for (const auto& [name, value] : environment) setenv(name, value, 1);
+  std::vector<std::string_view> arguments{"suite"};
+  arguments.insert(arguments.end(), args);
+  return read_command_line(arguments);
+}
 
 constexpr std::pair<const char*, const char*> kBootstrap = {"SUITE_BOOTSTRAP", ""};
 
@@ -44,20 +50,22 @@ TimeBand band(std::uint64_t warn_ms, std::uint64_t critical_ms) {
   return {duration(warn_ms), duration(critical_ms)};
 }
 
-TEST_F(CommandLineTest, NoArgumentsAcceptsEveryDefault) {
+SUITE_TEST(no_arguments_accepts_every_default) {
+  const ClearedVariables cleared;
   const CommandLineOutcome outcome = read({});
-  ASSERT_TRUE(std::holds_alternative<Accepted>(outcome));
+  SUITE_ASSERT(std::holds_alternative<Accepted>(outcome), std::get<Rejected>(outcome).message);
   const RunOptions& options = std::get<Accepted>(outcome).options;
-  EXPECT_EQ(options, RunOptions{});
-  EXPECT_EQ(options.report_format, ReportFormat::pretty);
-  EXPECT_EQ(options.color_mode, ColorMode::automatic);
-  EXPECT_TRUE(options.include_tests);
+  SUITE_CHECK(options == RunOptions{});
+  SUITE_CHECK_EQ(options.report_format, ReportFormat::pretty);
+  SUITE_CHECK_EQ(options.color_mode, ColorMode::automatic);
+  SUITE_CHECK(options.include_tests);
 
   // An empty argument list is a command line without arguments.
-  EXPECT_EQ(std::get<Accepted>(read_command_line({})).options, RunOptions{});
+  SUITE_CHECK(std::get<Accepted>(read_command_line({})).options == RunOptions{});
 }
 
-TEST_F(CommandLineTest, AcceptedOptionsSetTheirFields) {
+SUITE_TEST(accepted_options_set_their_fields) {
+  const ClearedVariables cleared;
   struct Case {
     std::initializer_list<std::string_view> args;
     Environment environment;
@@ -143,15 +151,17 @@ TEST_F(CommandLineTest, AcceptedOptionsSetTheirFields) {
     const CommandLineOutcome outcome = read(c.args, c.environment);
     std::string shown;
     for (std::string_view arg : c.args) (shown += arg) += ' ';
-    ASSERT_TRUE(std::holds_alternative<Accepted>(outcome))
-        << shown << "-> " << std::get<Rejected>(outcome).message;
+    SUITE_ASSERT(std::holds_alternative<Accepted>(outcome), shown, "-> ",
+                 std::get<Rejected>(outcome).message);
     RunOptions expected;
     c.expect(expected);
-    EXPECT_EQ(std::get<Accepted>(outcome).options, expected) << shown;
+    SUITE_CHECK(std::get<Accepted>(outcome).options == expected, shown,
+                "-> options other than expected");
   }
 }
 
-TEST_F(CommandLineTest, RejectionsComeInStepOrder) {
+SUITE_TEST(rejections_come_in_step_order) {
+  const ClearedVariables cleared;
   struct Case {
     std::initializer_list<std::string_view> args;
     Environment environment;
@@ -207,10 +217,11 @@ TEST_F(CommandLineTest, RejectionsComeInStepOrder) {
   };
   for (const Case& c : cases) {
     const CommandLineOutcome outcome = read(c.args, c.environment);
-    ASSERT_TRUE(std::holds_alternative<Rejected>(outcome)) << c.message;
-    EXPECT_EQ(std::get<Rejected>(outcome).message, c.message);
+    SUITE_ASSERT(std::holds_alternative<Rejected>(outcome),
+                 "accepted what should fail with: ", c.message);
+    SUITE_CHECK_EQ(std::get<Rejected>(outcome).message, c.message);
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace command_line

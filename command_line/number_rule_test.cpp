@@ -1,11 +1,13 @@
 #include "command_line/number_rule.hpp"
 
-#include <gtest/gtest.h>
+#include <string>
+#include <suite/suite.hpp>
 
-namespace suite {
+namespace number_rule {
+using namespace suite;
 namespace {
 
-TEST(NumberRule, AcceptsAnOptionalPlusAndDigitsWithLeadingZeros) {
+SUITE_TEST(accepts_an_optional_plus_and_digits_with_leading_zeros) {
   struct Case {
     std::string_view text;
     std::uint64_t value;
@@ -13,10 +15,15 @@ TEST(NumberRule, AcceptsAnOptionalPlusAndDigitsWithLeadingZeros) {
   const Case cases[] = {{"0", 0}, {"+0", 0}, {"000", 0}, {"+4", 4}, {"007", 7},
                         {"18446744073709551615", UINT64_MAX},
                         {"00018446744073709551615", UINT64_MAX}};
-  for (const Case& c : cases) EXPECT_EQ(parse_number(c.text), c.value) << c.text;
+  for (const Case& c : cases) {
+    const auto result = parse_number(c.text);
+    SUITE_CHECK(result == c.value, "\"", c.text, "\" gave ",
+                result ? std::to_string(*result) : std::string(number_error_text(result.error())),
+                ", expected ", c.value);
+  }
 }
 
-TEST(NumberRule, RejectsWithTheReasonText) {
+SUITE_TEST(rejects_with_the_reason_text) {
   struct Case {
     std::string_view text;
     std::string_view reason;
@@ -36,10 +43,11 @@ TEST(NumberRule, RejectsWithTheReasonText) {
   };
   for (const Case& c : cases) {
     const auto result = parse_number(c.text);
-    ASSERT_FALSE(result) << c.text;
-    EXPECT_EQ(number_error_text(result.error()), c.reason) << c.text;
+    SUITE_ASSERT(!result, "\"", c.text, "\" gave ", *result);
+    const std::string_view reason = number_error_text(result.error());
+    SUITE_CHECK(reason == c.reason, "\"", c.text, "\" gave ", reason, ", expected ", c.reason);
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace number_rule

@@ -1,12 +1,12 @@
 #include "command_line/usage_text.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
+#include <suite/suite.hpp>
 #include <vector>
 
-namespace suite {
+namespace usage_text {
+using namespace suite;
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -41,11 +41,12 @@ struct RowCase {
 
 void expect_rows(const std::vector<RowCase>& cases) {
   for (const RowCase& c : cases) {
-    EXPECT_EQ(lines_of(format_option_row(c.option)), c.expected) << c.what;
+    const Lines lines = lines_of(format_option_row(c.option));
+    SUITE_CHECK(lines == c.expected, c.what, "\n  got: ", lines, "\n  expected: ", c.expected);
   }
 }
 
-TEST(UsageRow, NamesColumnAndWhereTheDescriptionStarts) {
+SUITE_TEST(row_names_column_and_where_the_description_starts) {
   using enum OptionKind;
   expect_rows({
       {"short and long name", spec('h', "help", "", flag, "Display"),
@@ -74,7 +75,7 @@ TEST(UsageRow, NamesColumnAndWhereTheDescriptionStarts) {
   });
 }
 
-TEST(UsageRow, PacksWordsIntoLinesOfAtMost54Characters) {
+SUITE_TEST(row_packs_words_into_lines_of_at_most_54_characters) {
   expect_rows({
       {"54 characters fit",
        described("Threshold values for this option can be configured via"),
@@ -99,7 +100,7 @@ TEST(UsageRow, PacksWordsIntoLinesOfAtMost54Characters) {
   });
 }
 
-TEST(UsageRow, KeepsSourceLineBreaksButNotBlanks) {
+SUITE_TEST(row_keeps_source_line_breaks_but_not_blanks) {
   expect_rows({
       {"source lines are never joined", described("one\ntwo"),
        {"        --x             one", "                        two"}},
@@ -117,28 +118,28 @@ TEST(UsageRow, KeepsSourceLineBreaksButNotBlanks) {
   });
 }
 
-TEST(UsageText, FirstLineNamesTheProgramAsGiven) {
+SUITE_TEST(first_line_names_the_program_as_given) {
   for (std::string_view program : {"suite", "./suite", "/usr/local/bin/suite", ""}) {
     const std::string expected =
         "Usage: " + std::string(program) + " [OPTIONS] [FILTERS...]\n\nOptions:\n";
-    EXPECT_TRUE(format_usage_text(program).starts_with(expected)) << program;
+    SUITE_CHECK(format_usage_text(program).starts_with(expected), "program \"", program, "\"");
   }
 }
 
-TEST(UsageText, HidesNocaptureAndEndsWithTheClosingText) {
+SUITE_TEST(hides_nocapture_and_ends_with_the_closing_text) {
   const std::string text = format_usage_text("suite");
-  EXPECT_EQ(text.find("nocapture"), std::string::npos);
-  EXPECT_NE(text.find("\n    -Z unstable-options Enable nightly-only flags:\n"),
-            std::string::npos);
+  SUITE_CHECK_EQ(text.find("nocapture"), std::string::npos);
+  SUITE_CHECK_NE(text.find("\n    -Z unstable-options Enable nightly-only flags:\n"),
+                 std::string::npos);
 
   // Two empty lines, no more, between the last row and the closing text.
   const std::string_view block_end =
       "\n                        generator with SEED\n\n\nThe FILTER string ";
   const std::size_t at = text.find(block_end);
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_NE(text[at - 1], '\n');
-  EXPECT_TRUE(text.ends_with("\n                        these tests.\n"));
+  SUITE_ASSERT_NE(at, std::string::npos);
+  SUITE_CHECK_NE(text[at - 1], '\n');
+  SUITE_CHECK(text.ends_with("\n                        these tests.\n"));
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace usage_text
