@@ -1,11 +1,12 @@
 #include "terminal/capability_names.hpp"
 
-#include <gtest/gtest.h>
+#include <suite/suite.hpp>
 
-namespace suite {
+namespace capability_names {
+using namespace suite;
 namespace {
 
-TEST(CapabilityNames, PositionsMatchWhatTheCompilerWrites) {
+SUITE_TEST(positions_match_what_the_compiler_writes) {
   struct Case {
     CapabilityKind kind;
     std::string_view name;
@@ -30,23 +31,28 @@ TEST(CapabilityNames, PositionsMatchWhatTheCompilerWrites) {
       {CapabilityKind::String, "Tc", std::nullopt},
       {CapabilityKind::String, "", std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(capability_position(c.kind, c.name), c.position) << c.name;
+  for (const Case& c : cases) {
+    const std::optional<std::size_t> position = capability_position(c.kind, c.name);
+    SUITE_CHECK(position == c.position, "\"", c.name, "\" is at ", position, ", expected ",
+                c.position);
+  }
 }
 
-TEST(CapabilityNames, EachNameHasOnePosition) {
+SUITE_TEST(each_name_has_one_position) {
   const std::pair<CapabilityKind, std::size_t> kinds[] = {
       {CapabilityKind::Boolean, kBooleanCount},
       {CapabilityKind::Number, kNumberCount},
       {CapabilityKind::String, kStringCount},
   };
   for (const auto& [kind, count] : kinds) {
-    const auto names = capability_names(kind);
-    ASSERT_EQ(names.size(), count);
-    for (std::size_t i = 0; i < names.size(); ++i)
-      EXPECT_EQ(capability_position(kind, names[i]), i) << names[i];
+    const auto names = suite::capability_names(kind);  // not this namespace of the same name
+    SUITE_ASSERT_EQ(names.size(), count);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::optional<std::size_t> position = capability_position(kind, names[i]);
+      SUITE_CHECK(position == i, names[i], " is at ", position, ", expected ", i);
+    }
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace capability_names

@@ -1,12 +1,21 @@
 #include "terminal/parameter_expansion.hpp"
 
 #include <climits>
+#include <suite/suite.hpp>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "platform/utf8.hpp"
 
-namespace suite {
+namespace parameter_expansion {
+using namespace suite;
 namespace {
+
+// `text` in double quotes, its control characters escaped.
+std::string quoted(std::string_view text) {
+  std::string out;
+  append_quoted(out, text);
+  return out;
+}
 
 struct Case {
   std::string_view capability;
@@ -23,12 +32,14 @@ std::expected<std::string, ExpansionError> expand(std::string_view capability,
 void expect_expansions(std::span<const Case> cases) {
   for (const Case& c : cases) {
     const auto result = expand(c.capability, c.parameters);
-    ASSERT_TRUE(result) << c.capability << ": " << result.error().message;
-    EXPECT_EQ(*result, c.expected) << c.capability;
+    SUITE_ASSERT(result, quoted(c.capability), " with ", c.parameters, ": ",
+                 result.error().message);
+    SUITE_CHECK(*result == c.expected, quoted(c.capability), " with ", c.parameters, " gave ",
+                quoted(*result), ", expected ", quoted(c.expected));
   }
 }
 
-TEST(ParameterExpansion, CopiesEverythingButOperations) {
+SUITE_TEST(copies_everything_but_operations) {
   const Case cases[] = {
       {"", {}, ""},
       {"\x1b[0m", {}, "\x1b[0m"},
@@ -48,7 +59,7 @@ TEST(ParameterExpansion, CopiesEverythingButOperations) {
   expect_expansions(cases);
 }
 
-TEST(ParameterExpansion, PushesParametersAndConstants) {
+SUITE_TEST(pushes_parameters_and_constants) {
   const Case cases[] = {
       {"%p1%d", {42}, "42"},
       {"%p2%d", {42}, "0"},
@@ -67,7 +78,7 @@ TEST(ParameterExpansion, PushesParametersAndConstants) {
   expect_expansions(cases);
 }
 
-TEST(ParameterExpansion, ComputesOn32BitNumbers) {
+SUITE_TEST(computes_on_32_bit_numbers) {
   const Case cases[] = {
       {"%p1%p2%+%d", {7, 3}, "10"},
       {"%p1%p2%-%d", {7, 3}, "4"},
@@ -96,7 +107,7 @@ TEST(ParameterExpansion, ComputesOn32BitNumbers) {
   expect_expansions(cases);
 }
 
-TEST(ParameterExpansion, FormatsAsPrintfDoes) {
+SUITE_TEST(formats_as_printf_does) {
   // Each format applied to %p1; the results are what printf(3) prints.
   struct Format {
     std::string_view format;
@@ -120,27 +131,28 @@ TEST(ParameterExpansion, FormatsAsPrintfDoes) {
     const std::string capability = "%p1" + std::string(f.format);
     const std::int32_t parameters[] = {f.value};
     const auto result = expand(capability, parameters);
-    ASSERT_TRUE(result) << f.format << ": " << result.error().message;
-    EXPECT_EQ(*result, f.expected) << f.format << " " << f.value;
+    SUITE_ASSERT(result, f.format, ": ", result.error().message);
+    SUITE_CHECK(*result == f.expected, f.format, " of ", f.value, " gave ", quoted(*result),
+                ", expected ", quoted(f.expected));
   }
 }
 
-TEST(ParameterExpansion, WidthAndPrecisionAreBounded) {
+SUITE_TEST(width_and_precision_are_bounded) {
   const std::int32_t one[] = {1};
   const std::size_t limit = kMaxFormatWidth;
   const auto wide = expand("%p1%" + std::to_string(limit) + "d", one);
-  ASSERT_TRUE(wide);
-  EXPECT_EQ(*wide, std::string(limit - 1, ' ') + "1");
+  SUITE_ASSERT(wide, wide.error().message);
+  SUITE_CHECK_EQ(*wide, std::string(limit - 1, ' ') + "1");
   const auto precise = expand("%p1%#." + std::to_string(limit) + "x", one);
-  ASSERT_TRUE(precise);
-  EXPECT_EQ(*precise, "0x" + std::string(limit - 1, '0') + "1");
-  EXPECT_EQ(expand("%p1%" + std::to_string(limit + 1) + "d", one).error().message,
-            "format width overflow");
-  EXPECT_EQ(expand("%p1%.99999999999999999999999d", one).error().message,
-            "format precision overflow");
+  SUITE_ASSERT(precise, precise.error().message);
+  SUITE_CHECK_EQ(*precise, "0x" + std::string(limit - 1, '0') + "1");
+  SUITE_CHECK_EQ(expand("%p1%" + std::to_string(limit + 1) + "d", one).error().message,
+                 "format width overflow");
+  SUITE_CHECK_EQ(expand("%p1%.99999999999999999999999d", one).error().message,
+                 "format precision overflow");
 }
 
-TEST(ParameterExpansion, ChoosesBranches) {
+SUITE_TEST(chooses_branches) {
   constexpr std::string_view kChain =
       "%?%p1%{1}%=%tone%e%p1%{2}%=%ttwo%e%p1%{3}%=%tthree%eother%;.";
   constexpr std::string_view kNested = "%?%p1%t%?%p2%tA%eB%;C%eD%;";
@@ -175,24 +187,24 @@ TEST(ParameterExpansion, ChoosesBranches) {
   constexpr std::string_view kSgr =
       "%?%p9%t\x1b(0%e\x1b(B%;\x1b[0%?%p6%t;1%;%?%p5%t;2%;%?%p2%t;4%;%?%p1%p3%|%t;7%;"
       "%?%p4%t;5%;%?%p7%t;8%;m";
-  EXPECT_EQ(expand(kSgr, {}), "\x1b(B\x1b[0m");
+  SUITE_CHECK_EQ(expand(kSgr, {}), "\x1b(B\x1b[0m");
   const std::int32_t bold_reverse[] = {1, 0, 1, 0, 0, 1, 0, 0, 0};
-  EXPECT_EQ(expand(kSgr, bold_reverse), "\x1b(B\x1b[0;1;7m");
+  SUITE_CHECK_EQ(expand(kSgr, bold_reverse), "\x1b(B\x1b[0;1;7m");
 }
 
-TEST(ParameterExpansion, KeepsDynamicVariablesForOneExpansionAndStaticOnes) {
+SUITE_TEST(keeps_dynamic_variables_for_one_expansion_and_static_ones) {
   StaticVariables statics;
   const std::int32_t seven[] = {7};
-  EXPECT_EQ(expand_capability("%p1%Pa%p1%PZ%ga%d%gZ%d%gb%d%gY%d", seven, statics), "7700");
+  SUITE_CHECK_EQ(expand_capability("%p1%Pa%p1%PZ%ga%d%gZ%d%gb%d%gY%d", seven, statics), "7700");
   // Lower and upper case name different variables.
-  EXPECT_EQ(expand_capability("%{1}%Pa%{2}%PA%ga%d%gA%d", {}, statics), "12");
+  SUITE_CHECK_EQ(expand_capability("%{1}%Pa%{2}%PA%ga%d%gA%d", {}, statics), "12");
   // Dynamic variables start at 0 again; static ones keep their values.
-  EXPECT_EQ(expand_capability("%ga%d%gZ%d%gA%d", {}, statics), "072");
-  EXPECT_EQ(statics.values[0], 2);
-  EXPECT_EQ(statics.values[25], 7);
+  SUITE_CHECK_EQ(expand_capability("%ga%d%gZ%d%gA%d", {}, statics), "072");
+  SUITE_CHECK_EQ(statics.values[0], 2);
+  SUITE_CHECK_EQ(statics.values[25], 7);
 }
 
-TEST(ParameterExpansion, FailsWithTheMessageOfTheFault) {
+SUITE_TEST(fails_with_the_message_of_the_fault) {
   struct Failure {
     std::string_view capability;
     std::string_view message;
@@ -232,14 +244,15 @@ TEST(ParameterExpansion, FailsWithTheMessageOfTheFault) {
   for (const Failure& f : failures) {
     const std::int32_t parameters[] = {1};
     const auto result = expand(f.capability, parameters);
-    ASSERT_FALSE(result) << f.capability << " gave " << *result;
-    EXPECT_EQ(result.error().message, f.message) << f.capability;
+    SUITE_ASSERT(!result, quoted(f.capability), " gave ", quoted(*result));
+    SUITE_CHECK(result.error().message == f.message, quoted(f.capability), " failed with ",
+                result.error().message, ", expected ", f.message);
   }
 }
 
 // Every capability of four bytes from the bytes that matter expands or fails
 // without reading outside it, and within the bound the header states.
-TEST(ParameterExpansion, SurvivesEveryShortCapability) {
+SUITE_TEST(survives_every_short_capability) {
   constexpr std::string_view kBytes = "%p1{}'?te;:.#-+ 09dxcslPgAz";
   const std::int32_t parameters[] = {-1, 300};
   std::string capability(4, ' ');
@@ -251,10 +264,11 @@ TEST(ParameterExpansion, SurvivesEveryShortCapability) {
           StaticVariables statics;
           const auto result = expand_capability(capability, parameters, statics);
           if (result) {
-            EXPECT_LE(result->size(), 2 * (kMaxFormatWidth + 2)) << capability;
+            SUITE_CHECK(result->size() <= 2 * (kMaxFormatWidth + 2), quoted(capability),
+                        " gave ", result->size(), " bytes");
           }
         }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace parameter_expansion

@@ -1,14 +1,14 @@
 #include "terminal/terminfo_lookup.hpp"
 
 #include <algorithm>
+#include <suite/suite.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include "test_support/test_files.hpp"
 
-namespace suite {
+namespace terminfo_lookup {
+using namespace suite;
 namespace {
 
 using Directories = std::vector<std::string>;
@@ -16,11 +16,11 @@ using Directories = std::vector<std::string>;
 std::optional<std::string> no_user_home() { return std::nullopt; }
 std::optional<std::string> passwd_home() { return "/from/passwd"; }
 std::optional<std::string> unwanted_user_home() {
-  ADD_FAILURE() << "the password database was consulted";
+  SUITE_CHECK(false, "the password database was consulted");
   return std::nullopt;
 }
 
-TEST(TerminfoLookup, SearchesTheDirectoriesTheVariablesName) {
+SUITE_TEST(searches_the_directories_the_variables_name) {
   const std::string_view shared = "/usr/share/terminfo";
   const Directories standard = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo",
                                 "/boot/system/data/terminfo"};
@@ -53,11 +53,14 @@ TEST(TerminfoLookup, SearchesTheDirectoriesTheVariablesName) {
       {"TERMINFO empty is kept", {.terminfo = "", .terminfo_dirs = "/a"}, unwanted_user_home,
        {"", "/a"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(terminfo_directories(c.variables, c.user_home), c.expected) << c.what;
+  for (const Case& c : cases) {
+    const Directories directories = terminfo_directories(c.variables, c.user_home);
+    SUITE_CHECK(directories == c.expected, c.what, "\n  got: ", directories,
+                "\n  expected: ", c.expected);
+  }
 }
 
-TEST(TerminfoLookup, FindsTheFirstCandidateThatExists) {
+SUITE_TEST(finds_the_first_candidate_that_exists) {
   TemporaryDirectory root;
   const std::string letter = root.path("letter");
   const std::string hex = root.path("hex");
@@ -95,17 +98,20 @@ TEST(TerminfoLookup, FindsTheFirstCandidateThatExists) {
       {"vt100", {letter, hex, both}, std::nullopt},
       {"", {letter, hex}, std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(find_terminfo_file(c.term, c.directories), c.expected) << c.term;
+  for (const Case& c : cases) {
+    const std::optional<std::string> found = find_terminfo_file(c.term, c.directories);
+    SUITE_CHECK(found == c.expected, "\"", c.term, "\" in ", c.directories, " found ", found,
+                ", expected ", c.expected);
+  }
 }
 
-TEST(TerminfoLookup, ReadsTheFileFoundOrFallsBackForMintty) {
+SUITE_TEST(reads_the_file_found_or_falls_back_for_mintty) {
   TemporaryDirectory root;
   const std::string good = root.path("good");
   const std::string bad = root.path("bad");
   const std::string empty = root.path("empty");
-  const std::string colour8 = read_file("testdata/c/colour8");
-  ASSERT_FALSE(colour8.empty());
+  const std::string colour8 = read_file(TERMINAL_TESTDATA "/c/colour8");
+  SUITE_ASSERT(!colour8.empty());
   root.file("good/c/colour8", colour8);
   root.file("bad/63/colour8", colour8.substr(0, colour8.size() - 1));
   ::mkdir(empty.c_str(), 0700);
@@ -138,40 +144,43 @@ TEST(TerminfoLookup, ReadsTheFileFoundOrFallsBackForMintty) {
   };
   for (const Case& c : cases) {
     const auto description = look_up_terminal_description(c.variables, unwanted_user_home);
-    ASSERT_EQ(description.has_value(), c.name.has_value()) << c.what;
+    SUITE_ASSERT(description.has_value() == c.name.has_value(), c.what,
+                 description ? ": found a description" : ": found none");
     if (description) {
-      EXPECT_EQ(description->names().front(), *c.name) << c.what;
+      const std::string_view name = description->names().front();
+      SUITE_CHECK(name == *c.name, c.what, ": found ", name, ", expected ", *c.name);
     }
   }
 }
 
-TEST(TerminfoLookup, TheBuiltInDescriptionIsCygwins) {
+SUITE_TEST(the_built_in_description_is_cygwins) {
   const auto description = look_up_terminal_description(
       {.term = "nowhere", .terminfo_dirs = "/nonexistent", .msyscon = "mintty.exe"},
       unwanted_user_home);
-  ASSERT_TRUE(description);
-  EXPECT_EQ(description->names(), std::vector<std::string_view>{"cygwin"});
-  EXPECT_EQ(description->number("colors"), 8u);
-  EXPECT_EQ(description->string("sgr0"), "\x1b[0m");
-  EXPECT_EQ(description->string("bold"), "\x1b[1m");
-  EXPECT_EQ(description->string("setaf"), "\x1b[3%p1%dm");
-  EXPECT_EQ(description->string("setab"), "\x1b[4%p1%dm");
+  SUITE_ASSERT(description);
+  SUITE_CHECK_EQ(description->names(), std::vector<std::string_view>{"cygwin"});
+  SUITE_CHECK_EQ(description->number("colors"), 8u);
+  SUITE_CHECK_EQ(description->string("sgr0"), "\x1b[0m");
+  SUITE_CHECK_EQ(description->string("bold"), "\x1b[1m");
+  SUITE_CHECK_EQ(description->string("setaf"), "\x1b[3%p1%dm");
+  SUITE_CHECK_EQ(description->string("setab"), "\x1b[4%p1%dm");
   // Nothing else is set.
   for (const std::string_view name : capability_names(CapabilityKind::Boolean))
-    EXPECT_FALSE(description->flag(name)) << name;
+    SUITE_CHECK(!description->flag(name), name, " is set");
   for (const std::string_view name : capability_names(CapabilityKind::Number))
-    EXPECT_EQ(description->number(name).has_value(), name == "colors") << name;
+    SUITE_CHECK(description->number(name).has_value() == (name == "colors"), name, " is ",
+                description->number(name));
   constexpr std::string_view kStrings[] = {"sgr0", "bold", "setaf", "setab"};
   for (const std::string_view name : capability_names(CapabilityKind::String))
-    EXPECT_EQ(description->string(name).has_value(), std::ranges::count(kStrings, name) == 1)
-        << name;
+    SUITE_CHECK(description->string(name).has_value() == (std::ranges::count(kStrings, name) == 1),
+                name, " is ", description->string(name));
 }
 
-TEST(TerminfoLookup, TheHomeDirectoryComesFromThePasswordDatabase) {
+SUITE_TEST(the_home_directory_comes_from_the_password_database) {
   const std::optional<std::string> home = password_database_home();
-  ASSERT_TRUE(home);
-  EXPECT_TRUE(home->starts_with('/')) << *home;
+  SUITE_ASSERT(home);
+  SUITE_CHECK(home->starts_with('/'), *home);
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace terminfo_lookup

@@ -5,24 +5,23 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <suite/suite.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include "test_support/test_files.hpp"
 
-namespace suite {
+namespace terminfo_reader {
+using namespace suite;
 namespace {
 
 // Each line of the fixture's source holds one capability: "name," for a
 // boolean, "name#value," for a number and "name=value," for a string whose
 // value has no escapes.
-TEST(TerminfoReader, ReadsEveryStandardCapabilityAtItsPosition) {
-  const auto description =
-      read_terminfo_file("testdata/a/all-capabilities");
-  ASSERT_TRUE(description);
-  std::istringstream source(read_file("testdata/all-capabilities.src"));
+SUITE_TEST(reads_every_standard_capability_at_its_position) {
+  const auto description = read_terminfo_file(TERMINAL_TESTDATA "/a/all-capabilities");
+  SUITE_ASSERT(description);
+  std::istringstream source(read_file(TERMINAL_TESTDATA "/all-capabilities.src"));
   std::set<std::string> seen;
   for (std::string line; std::getline(source, line);) {
     if (!line.starts_with('\t')) continue;
@@ -30,23 +29,28 @@ TEST(TerminfoReader, ReadsEveryStandardCapabilityAtItsPosition) {
     const std::size_t mark = entry.find_first_of("#=");
     const std::string name = entry.substr(0, mark);
     seen.insert(name);
-    if (mark == std::string::npos)
-      EXPECT_TRUE(description->flag(name)) << name;
-    else if (entry[mark] == '#')
-      EXPECT_EQ(description->number(name), std::stoul(entry.substr(mark + 1)))
-          << name;
-    else
-      EXPECT_EQ(description->string(name), entry.substr(mark + 1)) << name;
+    if (mark == std::string::npos) {
+      SUITE_CHECK(description->flag(name), name, " is not set");
+    } else if (entry[mark] == '#') {
+      const unsigned long expected = std::stoul(entry.substr(mark + 1));
+      SUITE_CHECK(description->number(name) == expected, name, " is ",
+                  description->number(name), ", expected ", expected);
+    } else {
+      const std::string expected = entry.substr(mark + 1);
+      SUITE_CHECK(description->string(name) == expected, name, " is ",
+                  description->string(name), ", expected \"", expected, "\"");
+    }
   }
   // The source leaves out only box1, which tic cannot store.
   for (const CapabilityKind kind :
        {CapabilityKind::Boolean, CapabilityKind::Number,
         CapabilityKind::String})
     for (const std::string_view name : capability_names(kind))
-      EXPECT_EQ(seen.contains(std::string(name)), name != "box1") << name;
+      SUITE_CHECK(seen.contains(std::string(name)) == (name != "box1"), name,
+                  seen.contains(std::string(name)) ? " is in the source" : " is missing");
 }
 
-TEST(TerminfoReader, ReadsCompiledSamples) {
+SUITE_TEST(reads_compiled_samples) {
   struct Case {
     const char* path;
     std::vector<std::string_view> names;
@@ -59,18 +63,18 @@ TEST(TerminfoReader, ReadsCompiledSamples) {
   const Case cases[] = {
       // A cancelled number keeps its marker as a value; a cancelled string
       // is present and empty.
-      {"testdata/c/cancelling",
+      {TERMINAL_TESTDATA "/c/cancelling",
        {"cancelling", "cancelling-too", "a third name"},
        {"am"},
        {{"colors", 65534}, {"cols", std::nullopt}},
        {{"smso", ""}, {"bold", "\x1b[1m"}, {"setaf", std::nullopt}}},
-      {"testdata/w/wide",
+      {TERMINAL_TESTDATA "/w/wide",
        {"wide", "numbers in 32 bits"},
        {},
        {{"cols", 80}, {"colors", 0x1000000}, {"pairs", 0x10000},
         {"lines", std::nullopt}},
        {{"sgr0", "\x1b[m"}}},
-      {"testdata/e/extended",
+      {TERMINAL_TESTDATA "/e/extended",
        {"extended", "user-defined capabilities after the standard ones"},
        {"km"},
        {{"colors", 256}},
@@ -78,38 +82,41 @@ TEST(TerminfoReader, ReadsCompiledSamples) {
   };
   for (const Case& c : cases) {
     const auto description = read_terminfo_file(c.path);
-    ASSERT_TRUE(description) << c.path;
-    EXPECT_EQ(description->names(), c.names) << c.path;
+    SUITE_ASSERT(description, "cannot read ", c.path);
+    SUITE_CHECK(description->names() == c.names, c.path, " names ", description->names());
     for (const std::string_view name : capability_names(CapabilityKind::Boolean))
-      EXPECT_EQ(description->flag(name), std::ranges::count(c.flags, name) == 1)
-          << c.path << " " << name;
+      SUITE_CHECK(description->flag(name) == (std::ranges::count(c.flags, name) == 1), c.path,
+                  " ", name, description->flag(name) ? " is set" : " is not set");
     for (const auto& [name, value] : c.numbers)
-      EXPECT_EQ(description->number(name), value) << c.path << " " << name;
+      SUITE_CHECK(description->number(name) == value, c.path, " ", name, " is ",
+                  description->number(name), ", expected ", value);
     for (const auto& [name, value] : c.strings)
-      EXPECT_EQ(description->string(name), value) << c.path << " " << name;
+      SUITE_CHECK(description->string(name) == value, c.path, " ", name, " is ",
+                  description->string(name), ", expected ", value);
   }
 }
 
-TEST(TerminfoReader, ReadsTheSystemXterm256Color) {
+SUITE_TEST(reads_the_system_xterm_256color) {
   const char* const paths[] = {"/usr/share/terminfo/x/xterm-256color",
                                "/lib/terminfo/x/xterm-256color"};
   const auto found = std::ranges::find_if(
       paths, [](const char* path) { return ::access(path, R_OK) == 0; });
-  if (found == std::end(paths)) GTEST_SKIP() << "no system xterm-256color";
+  SUITE_ASSERT(found != std::end(paths), "no xterm-256color in /usr/share/terminfo or "
+               "/lib/terminfo: install the terminal descriptions (ncurses-base)");
   const auto description = read_terminfo_file(*found);
-  ASSERT_TRUE(description);
+  SUITE_ASSERT(description, "cannot read ", *found);
   // The values infocmp shows for the same file.
-  EXPECT_EQ(description->names().front(), "xterm-256color");
-  EXPECT_TRUE(description->flag("am"));
-  EXPECT_TRUE(description->flag("xenl"));
-  EXPECT_FALSE(description->flag("bw"));
-  EXPECT_EQ(description->number("colors"), 256u);
-  EXPECT_EQ(description->number("pairs"), 0x10000u);
-  EXPECT_EQ(description->number("cols"), 80u);
-  EXPECT_EQ(description->string("setaf"),
+  SUITE_CHECK_EQ(description->names().front(), "xterm-256color");
+  SUITE_CHECK(description->flag("am"));
+  SUITE_CHECK(description->flag("xenl"));
+  SUITE_CHECK(!description->flag("bw"));
+  SUITE_CHECK_EQ(description->number("colors"), 256u);
+  SUITE_CHECK_EQ(description->number("pairs"), 0x10000u);
+  SUITE_CHECK_EQ(description->number("cols"), 80u);
+  SUITE_CHECK_EQ(description->string("setaf"),
             "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m");
-  EXPECT_EQ(description->string("sgr0"), "\x1b(B\x1b[m");
-  EXPECT_EQ(description->string("op"), "\x1b[39;49m");
+  SUITE_CHECK_EQ(description->string("sgr0"), "\x1b(B\x1b[m");
+  SUITE_CHECK_EQ(description->string("op"), "\x1b[39;49m");
 }
 
 void append_little_endian(std::string& out, std::uint32_t value,
@@ -154,24 +161,24 @@ struct Image {
   }
 };
 
-TEST(TerminfoReader, ReadsEachPartOfAHandWrittenFile) {
+SUITE_TEST(reads_each_part_of_a_hand_written_file) {
   const auto description = parse_terminfo(Image{}.bytes());
-  ASSERT_TRUE(description);
-  EXPECT_EQ(description->names(), (std::vector<std::string_view>{"t", "test"}));
+  SUITE_ASSERT(description);
+  SUITE_CHECK_EQ(description->names(), (std::vector<std::string_view>{"t", "test"}));
   // Only the byte 1 sets a boolean.
-  EXPECT_TRUE(description->flag("bw"));
-  EXPECT_FALSE(description->flag("am"));
-  EXPECT_TRUE(description->flag("xsb"));
-  EXPECT_EQ(description->number("cols"), 80u);
-  EXPECT_EQ(description->number("it"), std::nullopt);
-  EXPECT_EQ(description->number("lines"), 65534u);
-  EXPECT_EQ(description->string("cbt"), "abc");
-  EXPECT_EQ(description->string("bel"), std::nullopt);
-  EXPECT_EQ(description->string("cr"), "");
-  EXPECT_EQ(description->string("csr"), "\x1b[m");
+  SUITE_CHECK(description->flag("bw"));
+  SUITE_CHECK(!description->flag("am"));
+  SUITE_CHECK(description->flag("xsb"));
+  SUITE_CHECK_EQ(description->number("cols"), 80u);
+  SUITE_CHECK_EQ(description->number("it"), std::nullopt);
+  SUITE_CHECK_EQ(description->number("lines"), 65534u);
+  SUITE_CHECK_EQ(description->string("cbt"), "abc");
+  SUITE_CHECK_EQ(description->string("bel"), std::nullopt);
+  SUITE_CHECK_EQ(description->string("cr"), "");
+  SUITE_CHECK_EQ(description->string("csr"), "\x1b[m");
 }
 
-TEST(TerminfoReader, AcceptsOrRejectsVariations) {
+SUITE_TEST(accepts_or_rejects_variations) {
   struct Case {
     const char* what;
     std::function<void(Image&)> change;
@@ -230,33 +237,33 @@ TEST(TerminfoReader, AcceptsOrRejectsVariations) {
   for (const Case& c : cases) {
     Image image;
     c.change(image);
-    EXPECT_EQ(parse_terminfo(image.bytes()).has_value(), c.accepted) << c.what;
+    SUITE_CHECK(parse_terminfo(image.bytes()).has_value() == c.accepted, c.what,
+                c.accepted ? ": rejected" : ": accepted");
   }
 }
 
-TEST(TerminfoReader, AbsentNumberMarkerDependsOnTheWidth) {
+SUITE_TEST(absent_number_marker_depends_on_the_width) {
   Image image;
   image.magic = 01036;
   image.numbers = {0xFFFF, 0xFFFFFFFF, 0xFFFFFFFE};
   const auto description = parse_terminfo(image.bytes());
-  ASSERT_TRUE(description);
-  EXPECT_EQ(description->number("cols"), 0xFFFFu);
-  EXPECT_EQ(description->number("it"), std::nullopt);
-  EXPECT_EQ(description->number("lines"), 0xFFFFFFFEu);
+  SUITE_ASSERT(description);
+  SUITE_CHECK_EQ(description->number("cols"), 0xFFFFu);
+  SUITE_CHECK_EQ(description->number("it"), std::nullopt);
+  SUITE_CHECK_EQ(description->number("lines"), 0xFFFFFFFEu);
 }
 
 // Every prefix and every single-byte change of a valid file decodes or is
 // rejected without reading outside the bytes (checked under sanitizers).
-TEST(TerminfoReader, SurvivesTruncationAndCorruption) {
-  const std::string valid = read_file("testdata/e/extended");
-  ASSERT_TRUE(parse_terminfo(valid));
+SUITE_TEST(survives_truncation_and_corruption) {
+  const std::string valid = read_file(TERMINAL_TESTDATA "/e/extended");
+  SUITE_ASSERT(parse_terminfo(valid));
   // Header, names, booleans (80 is even: no pad byte), 14 numbers, 360
   // string offsets and the string table; extended capabilities follow.
   const std::size_t table_end = 12 + 59 + 9 + 14 * 2 + 360 * 2 + 14;
   for (std::size_t size = 0; size < valid.size(); ++size)
-    EXPECT_EQ(parse_terminfo(valid.substr(0, size)).has_value(),
-              size >= table_end)
-        << size;
+    SUITE_CHECK(parse_terminfo(valid.substr(0, size)).has_value() == (size >= table_end),
+                "the first ", size, " bytes are ", size >= table_end ? "rejected" : "accepted");
   for (std::size_t at = 0; at < table_end; ++at)
     for (const unsigned char value : {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF}) {
       std::string changed = valid;
@@ -265,34 +272,36 @@ TEST(TerminfoReader, SurvivesTruncationAndCorruption) {
     }
 }
 
-TEST(TerminfoReader, ReadsOnlyTheDescriptionWhateverFollowsIt) {
+SUITE_TEST(reads_only_the_description_whatever_follows_it) {
   // The extended capabilities after the string table are not read.
-  const auto extended = read_terminfo_file("testdata/e/extended");
-  ASSERT_TRUE(extended);
-  EXPECT_EQ(extended->storage().size(), 12u + 59 + 9 + 14 * 2 + 360 * 2 + 14);
+  const auto extended = read_terminfo_file(TERMINAL_TESTDATA "/e/extended");
+  SUITE_ASSERT(extended);
+  SUITE_CHECK_EQ(extended->storage().size(), 12u + 59 + 9 + 14 * 2 + 360 * 2 + 14);
 
   TemporaryDirectory directory;
-  const std::string padded = directory.file("padded", read_file("testdata/w/wide"));
+  const std::string wide = read_file(TERMINAL_TESTDATA "/w/wide");
+  const std::string padded = directory.file("padded", wide);
   for (const off_t size : {off_t{4 << 20} + 1, off_t{4} << 30}) {
-    ASSERT_EQ(::truncate(padded.c_str(), size), 0) << size;
+    SUITE_ASSERT(::truncate(padded.c_str(), size) == 0, "cannot make the file ", size,
+                 " bytes long");
     const auto description = read_terminfo_file(padded.c_str());
-    ASSERT_TRUE(description) << size;
-    EXPECT_EQ(description->names(),
-              (std::vector<std::string_view>{"wide", "numbers in 32 bits"}));
-    EXPECT_EQ(description->string("sgr0"), "\x1b[m");
-    EXPECT_EQ(description->storage().size(), read_file("testdata/w/wide").size());
+    SUITE_ASSERT(description, "a file of ", size, " bytes is rejected");
+    SUITE_CHECK_EQ(description->names(),
+                   (std::vector<std::string_view>{"wide", "numbers in 32 bits"}));
+    SUITE_CHECK_EQ(description->string("sgr0"), "\x1b[m");
+    SUITE_CHECK_EQ(description->storage().size(), wide.size());
   }
 }
 
-TEST(TerminfoReader, RefusesWhatIsNotARegularFile) {
+SUITE_TEST(refuses_what_is_not_a_regular_file) {
   TemporaryDirectory directory;
   const std::string fifo = directory.path("fifo");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  SUITE_ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Neither waits for a writer nor reads a device without end.
   for (const std::string& path : {directory.path("missing"), directory.path(""), fifo,
                                   std::string("/dev/zero"), std::string("/dev/null")})
-    EXPECT_FALSE(read_terminfo_file(path.c_str())) << path;
+    SUITE_CHECK(!read_terminfo_file(path.c_str()), path, " is read");
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace terminfo_reader
