@@ -83,7 +83,8 @@ SUITE_TEST(reads_compiled_samples) {
   for (const Case& c : cases) {
     const auto description = read_terminfo_file(c.path);
     SUITE_ASSERT(description, "cannot read ", c.path);
-    SUITE_CHECK(description->names() == c.names, c.path, " names ", description->names());
+    SUITE_CHECK(description->names() == c.names, c.path, " names ", description->names(),
+                ", expected ", c.names);
     for (const std::string_view name : capability_names(CapabilityKind::Boolean))
       SUITE_CHECK(description->flag(name) == (std::ranges::count(c.flags, name) == 1), c.path,
                   " ", name, description->flag(name) ? " is set" : " is not set");
@@ -101,8 +102,9 @@ SUITE_TEST(reads_the_system_xterm_256color) {
                                "/lib/terminfo/x/xterm-256color"};
   const auto found = std::ranges::find_if(
       paths, [](const char* path) { return ::access(path, R_OK) == 0; });
-  SUITE_ASSERT(found != std::end(paths), "no xterm-256color in /usr/share/terminfo or "
-               "/lib/terminfo: install the terminal descriptions (ncurses-base)");
+  SUITE_ASSERT(found != std::end(paths),
+               "no xterm-256color in /usr/share/terminfo or /lib/terminfo: install the "
+               "system's terminal descriptions (ncurses-base)");
   const auto description = read_terminfo_file(*found);
   SUITE_ASSERT(description, "cannot read ", *found);
   // The values infocmp shows for the same file.
@@ -114,7 +116,7 @@ SUITE_TEST(reads_the_system_xterm_256color) {
   SUITE_CHECK_EQ(description->number("pairs"), 0x10000u);
   SUITE_CHECK_EQ(description->number("cols"), 80u);
   SUITE_CHECK_EQ(description->string("setaf"),
-            "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m");
+                 "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m");
   SUITE_CHECK_EQ(description->string("sgr0"), "\x1b(B\x1b[m");
   SUITE_CHECK_EQ(description->string("op"), "\x1b[39;49m");
 }
