@@ -21,8 +21,8 @@ void clear_variables() {
   for (const char* name : kVariables) unsetenv(name);
 }
 
-// The variables that the command line reads are unset while the object
-// lives, and before and after.
+// Unsets the variables that the command line reads when a case starts and
+// again when it ends, so that none reaches past its case.
 struct ClearedVariables {
   ClearedVariables() { clear_variables(); }
   ~ClearedVariables() { clear_variables(); }
@@ -30,8 +30,8 @@ struct ClearedVariables {
   ClearedVariables& operator=(const ClearedVariables&) = delete;
 };
 
-// What the command line "suite `args`..." gives with only `environment` set
-// of the variables that it reads.
+// Reads the command line "suite args..." with only the variables of
+// `environment` set among those that it reads.
 CommandLineOutcome read(std::initializer_list<std::string_view> args,
                         Environment environment = {}) {
   clear_variables();
