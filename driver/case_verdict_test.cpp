@@ -47,13 +47,13 @@ SUITE_TEST(judged_result_judges_by_failures_and_the_must_fail_mark) {
        "failure message did not contain the expected text\n"
        "  failure message: \"other\\n\"\n    expected text: \"q\\\"\""},
   };
-  for (const Row& row : rows) {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
     const CaseResult result = judged_result(row.test_case, {1, 0}, "out", row.failures);
-    SUITE_CHECK(result.outcome == row.outcome, row.test_case.name, " with ",
-                row.failures.first_message(), ": outcome ", result.outcome, ", expected ",
-                row.outcome);
-    SUITE_CHECK(result.message == row.message, row.test_case.name, " with ",
-                row.failures.first_message(), ": message ", result.message);
+    SUITE_CHECK(result.outcome == row.outcome, "row ", i, " (", row.test_case.name,
+                "): outcome ", result.outcome, ", expected ", row.outcome);
+    SUITE_CHECK(result.message == row.message, "row ", i, " (", row.test_case.name,
+                "): message \"", result.message, "\"");
     SUITE_CHECK_EQ(result.output, "out");
   }
 }
