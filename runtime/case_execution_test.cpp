@@ -15,7 +15,9 @@
 
 // The bodies that the tests below run as cases. They are plain functions
 // rather than SUITE_TEST cases: this executable runs every case it has, and
-// most of these fail on purpose.
+// most of these fail on purpose. Their failure reports, which go to a
+// memory file, take the run's one note on how to see a backtrace, as the
+// first report of a run does wherever it goes.
 namespace execution_fixture {
 
 void passes() {}
