@@ -1,10 +1,11 @@
 #include "driver/case_order.hpp"
 
-#include <gtest/gtest.h>
 #include <string>
+#include <suite/suite.hpp>
 #include <vector>
 
-namespace suite {
+namespace case_order {
+using namespace suite;
 namespace {
 
 // The names of `cases`, one letter each, in their order.
@@ -14,7 +15,7 @@ std::string order_of(const std::vector<TestCase>& cases) {
   return letters;
 }
 
-TEST(CaseOrder, ASeedGivesTheSplitMixOrder) {
+SUITE_TEST(a_seed_gives_the_split_mix_order) {
   // Orders that an independent implementation of the generator gives.
   const std::pair<std::uint64_t, std::string_view> cases[] = {
       {7, "ibfjaedcgh"},
@@ -26,16 +27,17 @@ TEST(CaseOrder, ASeedGivesTheSplitMixOrder) {
     std::vector<TestCase> table;
     for (std::size_t i = 0; i < kLetters.size(); ++i) table.push_back({.name = kLetters.substr(i, 1)});
     shuffle_cases(table, seed);
-    EXPECT_EQ(order_of(table), order) << seed;
+    const std::string shuffled = order_of(table);
+    SUITE_CHECK(shuffled == order, "seed ", seed, " gave ", shuffled, ", expected ", order);
   }
 }
 
-TEST(CaseOrder, NoneOrOneCaseStaysAsItIs) {
+SUITE_TEST(none_or_one_case_stays_as_it_is) {
   std::vector<TestCase> one{{.name = "a"}};
   shuffle_cases(one, 7);
-  EXPECT_EQ(order_of(one), "a");
+  SUITE_CHECK_EQ(order_of(one), "a");
   shuffle_cases({}, 7);
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace case_order

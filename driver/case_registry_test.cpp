@@ -1,12 +1,18 @@
 #include "driver/case_registry.hpp"
 
-#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <string_view>
 #include <suite/suite.hpp>
+#include <vector>
 
-namespace suite {
+#include "test_support/child_process.hpp"
+
+namespace case_registry {
+using namespace suite;
 namespace {
 
-TEST(CaseRegistry, NamesComeFromTheNamedNamespacesAroundTheCase) {
+SUITE_TEST(names_come_from_the_named_namespaces_around_the_case) {
   struct Case {
     std::string_view qualified_name;
     std::string_view name;
@@ -26,7 +32,7 @@ TEST(CaseRegistry, NamesComeFromTheNamedNamespacesAroundTheCase) {
   for (const Case& c : cases) {
     std::string name;
     append_case_name(name, c.qualified_name, "adds");
-    EXPECT_EQ(name, c.name) << c.qualified_name;
+    SUITE_CHECK(name == c.name, c.qualified_name, " gave ", name, ", expected ", c.name);
   }
 }
 
@@ -42,26 +48,29 @@ constexpr detail::CaseDefinition kA = definition("QualifiedName z::suite_name_a(
 constexpr detail::CaseDefinition kShort = definition("QualifiedName suite_name_zz()", "zz");
 constexpr detail::CaseDefinition kTwin = definition("QualifiedName z::{anonymous}::suite_name_a()", "a");
 
-TEST(CaseRegistry, TheTableIsSortedByName) {
+SUITE_TEST(the_table_is_sorted_by_name) {
   const detail::CaseDefinition* const definitions[] = {&kB, &kShort, &kA};
   const CaseTable table(definitions);
   std::vector<std::string_view> names;
   for (const TestCase& test_case : table.cases()) names.push_back(test_case.name);
-  EXPECT_EQ(names, (std::vector<std::string_view>{"z::a", "z::b", "zz"}));
-  EXPECT_EQ(table.cases()[0].definition, &kA);
-  EXPECT_EQ(table.cases()[0].source_file, "t.cpp");
+  SUITE_CHECK_EQ(names, (std::vector<std::string_view>{"z::a", "z::b", "zz"}));
+  SUITE_CHECK_EQ(table.cases()[0].definition, &kA);
+  SUITE_CHECK_EQ(table.cases()[0].source_file, "t.cpp");
   // The integration band follows the definition.
-  EXPECT_FALSE(table.cases()[0].integration);
-  EXPECT_TRUE(table.cases()[1].integration);
-  EXPECT_TRUE(CaseTable({}).cases().empty());
+  SUITE_CHECK(!table.cases()[0].integration);
+  SUITE_CHECK(table.cases()[1].integration);
+  SUITE_CHECK(CaseTable({}).cases().empty());
 }
 
-TEST(CaseRegistryDeathTest, TwoCasesOfOneNameAreFatal) {
+SUITE_TEST(two_cases_of_one_name_are_fatal) {
   const detail::CaseDefinition* const definitions[] = {&kA, &kB, &kTwin};
-  EXPECT_EXIT(CaseTable{definitions}, ::testing::ExitedWithCode(101),
-              "failed at driver/case_registry.cpp:[0-9]+:[0-9]+:\n"
-              "two test cases are named z::a\n");
+  // The fatal error ends the process that meets it.
+  const ChildEnd end = run_in_child([&] { CaseTable{definitions}; });
+  const std::regex report(
+      "failed at driver/case_registry.cpp:[0-9]+:[0-9]+:\ntwo test cases are named z::a\n");
+  SUITE_CHECK_EQ(end.exit_status, 101);
+  SUITE_CHECK(std::regex_search(end.err, report), "standard error: ", end.err);
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace case_registry

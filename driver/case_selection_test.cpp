@@ -1,9 +1,12 @@
 #include "driver/case_selection.hpp"
 
 #include <functional>
-#include <gtest/gtest.h>
+#include <string>
+#include <suite/suite.hpp>
+#include <vector>
 
-namespace suite {
+namespace case_selection {
+using namespace suite;
 namespace {
 
 constexpr TestCase kFixture[] = {
@@ -21,7 +24,7 @@ std::vector<std::string> names(const std::vector<TestCase>& cases) {
   return result;
 }
 
-TEST(CaseSelection, AppliesFiltersSkipsMarksAndIgnoredModesInTableOrder) {
+SUITE_TEST(applies_filters_skips_marks_and_ignored_modes_in_table_order) {
   struct Case {
     std::function<void(RunOptions&)> options;
     std::vector<std::string> selected;
@@ -58,17 +61,17 @@ TEST(CaseSelection, AppliesFiltersSkipsMarksAndIgnoredModesInTableOrder) {
   for (const Case& c : cases) {
     RunOptions options;
     c.options(options);
-    EXPECT_EQ(names(select_cases(kFixture, options)), c.selected);
+    SUITE_CHECK_EQ(names(select_cases(kFixture, options)), c.selected);
   }
 }
 
-TEST(CaseSelection, TheEmptyTableSelectsNothingWhateverTheOptions) {
+SUITE_TEST(the_empty_table_selects_nothing_whatever_the_options) {
   RunOptions options;
   options.ignored_mode = IgnoredMode::only;
   options.name_filters = {""};
-  EXPECT_TRUE(select_cases(SuiteTable{}, options).empty());
-  EXPECT_TRUE(select_cases(SuiteTable{}, RunOptions{}).empty());
+  SUITE_CHECK(select_cases(SuiteTable{}, options).empty());
+  SUITE_CHECK(select_cases(SuiteTable{}, RunOptions{}).empty());
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace case_selection

@@ -1,14 +1,14 @@
 #include "driver/run_control.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include <string>
+#include <suite/suite.hpp>
+#include <vector>
 
 #include "test_support/test_files.hpp"
 
-namespace suite {
+namespace run_control {
+using namespace suite;
 namespace {
 
 // A writer that records every event with its payload, and can fail at one.
@@ -65,105 +65,106 @@ using Events = std::vector<std::string>;
 
 RunConfiguration configured(RunOptions options) { return {.options = std::move(options)}; }
 
-TEST(ListSuite, ListsTheSelectedCasesAndCountsThem) {
+SUITE_TEST(list_lists_the_selected_cases_and_counts_them) {
   RecordingWriter writer;
-  ASSERT_TRUE(list_suite(RunOptions{}, kFixture, writer));
-  EXPECT_EQ(writer.events, (Events{"listing-start", "case-listed parse::empty test",
-                                   "case-listed parse::long test ignored",
-                                   "case-listed bench::parse benchmark", "listing-finish 2 1 1"}));
+  SUITE_ASSERT(list_suite(RunOptions{}, kFixture, writer));
+  SUITE_CHECK_EQ(writer.events,
+                 (Events{"listing-start", "case-listed parse::empty test",
+                         "case-listed parse::long test ignored",
+                         "case-listed bench::parse benchmark", "listing-finish 2 1 1"}));
 
   RunOptions filtered;
   filtered.skip_filters = {"long"};
   RecordingWriter filtered_writer;
-  ASSERT_TRUE(list_suite(filtered, kFixture, filtered_writer));
-  EXPECT_EQ(filtered_writer.events.back(), "listing-finish 1 1 0");
+  SUITE_ASSERT(list_suite(filtered, kFixture, filtered_writer));
+  SUITE_CHECK_EQ(filtered_writer.events.back(), "listing-finish 1 1 0");
 }
 
-TEST(ListSuite, TheEmptyTableListsNothingAndTheLogFileIsEmptied) {
-  const std::string path = ::testing::TempDir() + "/suite-listing.log";
-  std::ofstream(path) << "old content";
+SUITE_TEST(list_the_empty_table_lists_nothing_and_the_log_file_is_emptied) {
+  const TemporaryDirectory directory;
+  const std::string path = directory.file("suite-listing.log", "old content");
   RunOptions options;
   options.log_path = path;
   RecordingWriter writer;
-  ASSERT_TRUE(list_suite(options, SuiteTable{}, writer));
-  EXPECT_EQ(writer.events, (Events{"listing-start", "listing-finish 0 0 0"}));
-  EXPECT_EQ(read_file(path), "");
+  SUITE_ASSERT(list_suite(options, SuiteTable{}, writer));
+  SUITE_CHECK_EQ(writer.events, (Events{"listing-start", "listing-finish 0 0 0"}));
+  SUITE_CHECK_EQ(read_file(path), "");
 
   RecordingWriter fixture_writer;
-  ASSERT_TRUE(list_suite(options, kFixture, fixture_writer));
-  EXPECT_EQ(read_file(path), "test parse::empty\ntest parse::long\nbenchmark bench::parse\n");
-  std::remove(path.c_str());
+  SUITE_ASSERT(list_suite(options, kFixture, fixture_writer));
+  SUITE_CHECK_EQ(read_file(path),
+                 "test parse::empty\ntest parse::long\nbenchmark bench::parse\n");
 }
 
-TEST(ListSuite, ALogFileThatCannotBeCreatedStopsBeforeAnyEvent) {
+SUITE_TEST(list_a_log_file_that_cannot_be_created_stops_before_any_event) {
   RunOptions options;
   options.log_path = "/nonexistent-directory/suite.log";
   RecordingWriter writer;
   const IoResult<> result = list_suite(options, SuiteTable{}, writer);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind(), ErrorKind::NotFound);
-  EXPECT_TRUE(writer.events.empty());
+  SUITE_ASSERT(!result);
+  SUITE_CHECK_EQ(result.error().kind(), ErrorKind::NotFound);
+  SUITE_CHECK(writer.events.empty());
 
   RecordingWriter run_writer;
   const IoResult<bool> run = run_suite(configured(options), SuiteTable{}, run_writer);
-  ASSERT_FALSE(run);
-  EXPECT_EQ(run.error().os_number(), ENOENT);
-  EXPECT_TRUE(run_writer.events.empty());
+  SUITE_ASSERT(!run);
+  SUITE_CHECK_EQ(run.error().os_number(), ENOENT);
+  SUITE_CHECK(run_writer.events.empty());
 }
 
-TEST(ListSuite, AWriterErrorStopsTheListingAtOnce) {
+SUITE_TEST(list_a_writer_error_stops_the_listing_at_once) {
   RecordingWriter writer;
   writer.fail_at = "case-listed parse::long";
-  ASSERT_FALSE(list_suite(RunOptions{}, kFixture, writer));
-  EXPECT_EQ(writer.events.back(), "case-listed parse::long test ignored");
+  SUITE_ASSERT(!list_suite(RunOptions{}, kFixture, writer));
+  SUITE_CHECK_EQ(writer.events.back(), "case-listed parse::long test ignored");
 }
 
-TEST(RunSuite, TheEmptyTableRunsNothingAndSucceeds) {
+SUITE_TEST(run_the_empty_table_runs_nothing_and_succeeds) {
   RecordingWriter writer;
   const IoResult<bool> result = run_suite(configured(RunOptions{}), SuiteTable{}, writer);
-  ASSERT_TRUE(result);
-  EXPECT_TRUE(*result);
-  EXPECT_EQ(writer.events, (Events{"run-start 0", "run-finish"}));
+  SUITE_ASSERT(result);
+  SUITE_CHECK(*result);
+  SUITE_CHECK_EQ(writer.events, (Events{"run-start 0", "run-finish"}));
   const RunTally& tally = writer.finished_tally;
-  EXPECT_EQ(tally.total + tally.filtered_out, 0u);
-  EXPECT_TRUE(tally.results().empty());
-  ASSERT_TRUE(tally.elapsed);
-  EXPECT_LT(tally.elapsed->seconds, 1u);
+  SUITE_CHECK_EQ(tally.total + tally.filtered_out, 0u);
+  SUITE_CHECK(tally.results().empty());
+  SUITE_ASSERT(tally.elapsed);
+  SUITE_CHECK_LT(tally.elapsed->seconds, 1u);
 }
 
-TEST(RunSuite, CasesLeftOutByTheFiltersCountAsFilteredOut) {
+SUITE_TEST(run_cases_left_out_by_the_filters_count_as_filtered_out) {
   RunOptions options;
   options.name_filters = {"nothing matches"};
   RecordingWriter writer;
-  ASSERT_TRUE(run_suite(configured(options), kFixture, writer));
-  EXPECT_EQ(writer.finished_tally.filtered_out, 3u);
-  EXPECT_EQ(writer.finished_tally.total, 0u);
+  SUITE_ASSERT(run_suite(configured(options), kFixture, writer));
+  SUITE_CHECK_EQ(writer.finished_tally.filtered_out, 3u);
+  SUITE_CHECK_EQ(writer.finished_tally.total, 0u);
 }
 
 timespec fixed_clock() { return {1'000, 42}; }
 
-TEST(RunSuite, RunStartCarriesTheShuffleSeed) {
+SUITE_TEST(run_run_start_carries_the_shuffle_seed) {
   RunOptions options;
   options.order_seed = UINT64_MAX;
   RecordingWriter given;
-  ASSERT_TRUE(run_suite(configured(options), SuiteTable{}, given, fixed_clock));
-  EXPECT_EQ(given.events.front(), "run-start 0 seed 18446744073709551615");
+  SUITE_ASSERT(run_suite(configured(options), SuiteTable{}, given, fixed_clock));
+  SUITE_CHECK_EQ(given.events.front(), "run-start 0 seed 18446744073709551615");
 
   RunOptions shuffled;
   shuffled.shuffle_order = true;
   RecordingWriter drawn;
-  ASSERT_TRUE(run_suite(configured(shuffled), SuiteTable{}, drawn, fixed_clock));
-  EXPECT_EQ(drawn.events.front(), "run-start 0 seed 1000000000042");
+  SUITE_ASSERT(run_suite(configured(shuffled), SuiteTable{}, drawn, fixed_clock));
+  SUITE_CHECK_EQ(drawn.events.front(), "run-start 0 seed 1000000000042");
 }
 
-TEST(RunSuite, AFailedRunStartEndsTheRunWithoutRunFinish) {
+SUITE_TEST(run_a_failed_run_start_ends_the_run_without_run_finish) {
   RecordingWriter writer;
   writer.fail_at = "run-start";
   const IoResult<bool> result = run_suite(configured(RunOptions{}), SuiteTable{}, writer);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind(), ErrorKind::BrokenPipe);
-  EXPECT_EQ(writer.events, (Events{"run-start 0"}));
+  SUITE_ASSERT(!result);
+  SUITE_CHECK_EQ(result.error().kind(), ErrorKind::BrokenPipe);
+  SUITE_CHECK_EQ(writer.events, (Events{"run-start 0"}));
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace run_control

@@ -1,11 +1,13 @@
 #include "driver/sharding.hpp"
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <suite/suite.hpp>
+#include <vector>
 
-namespace suite {
+namespace sharding {
+using namespace suite;
 namespace {
 
 // Cases named "0", "1", ... in that order.
@@ -26,7 +28,7 @@ std::string names(const std::vector<TestCase>& cases) {
   return result;
 }
 
-TEST(Sharding, KeepsThePositionsThatTheIndexGivesModuloTheTotal) {
+SUITE_TEST(keeps_the_positions_that_the_index_gives_modulo_the_total) {
   struct Case {
     std::size_t count;
     Shard shard;
@@ -47,11 +49,13 @@ TEST(Sharding, KeepsThePositionsThatTheIndexGivesModuloTheTotal) {
   for (const Case& c : cases) {
     std::vector<TestCase> selected = numbered_cases(c.count);
     keep_shard(selected, c.shard);
-    EXPECT_EQ(names(selected), c.kept) << c.count << " " << c.shard.index << "/" << c.shard.total;
+    const std::string kept = names(selected);
+    SUITE_CHECK(kept == c.kept, "shard ", c.shard.index, "/", c.shard.total, " of ", c.count,
+                " cases kept \"", kept, "\", expected \"", c.kept, "\"");
   }
 }
 
-TEST(Sharding, EveryCaseFallsInExactlyOneShard) {
+SUITE_TEST(every_case_falls_in_exactly_one_shard) {
   for (std::uint64_t total = 1; total <= 10; ++total) {
     std::string all;
     for (std::uint64_t index = 0; index < total; ++index) {
@@ -60,9 +64,9 @@ TEST(Sharding, EveryCaseFallsInExactlyOneShard) {
       all += names(selected);
     }
     std::ranges::sort(all);
-    EXPECT_EQ(all, "0123456789") << total;
+    SUITE_CHECK(all == "0123456789", total, " shards kept \"", all, "\"");
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace sharding

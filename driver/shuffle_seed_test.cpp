@@ -1,8 +1,12 @@
 #include "driver/shuffle_seed.hpp"
 
-#include <gtest/gtest.h>
+#include <regex>
+#include <suite/suite.hpp>
 
-namespace suite {
+#include "test_support/child_process.hpp"
+
+namespace shuffle_seed {
+using namespace suite;
 namespace {
 
 timespec at_2026() { return {1'796'000'000, 123'456'789}; }
@@ -10,30 +14,42 @@ timespec far_future() { return {600'000'000'000, 5}; }
 timespec before_1970() { return {-2, 500'000'000}; }
 timespec one_nanosecond_before_1970() { return {-1, 999'999'999}; }
 
-TEST(ShuffleSeed, TheGivenSeedWinsOverTheClock) {
+SUITE_TEST(the_given_seed_wins_over_the_clock) {
   RunOptions options;
-  EXPECT_EQ(choose_shuffle_seed(options, at_2026), std::nullopt);
+  SUITE_CHECK_EQ(choose_shuffle_seed(options, at_2026), std::nullopt);
   options.shuffle_order = true;
-  EXPECT_EQ(choose_shuffle_seed(options, at_2026), 1'796'000'000'123'456'789u);
+  SUITE_CHECK_EQ(choose_shuffle_seed(options, at_2026), 1'796'000'000'123'456'789u);
   // The count of nanoseconds keeps its low 64 bits.
-  EXPECT_EQ(choose_shuffle_seed(options, far_future),
-            600'000'000'000u * 1'000'000'000u + 5u);
+  SUITE_CHECK_EQ(choose_shuffle_seed(options, far_future),
+                 600'000'000'000u * 1'000'000'000u + 5u);
   options.order_seed = 7;
-  EXPECT_EQ(choose_shuffle_seed(options, before_1970), 7u);
+  SUITE_CHECK_EQ(choose_shuffle_seed(options, before_1970), 7u);
   options.shuffle_order = false;
-  EXPECT_EQ(choose_shuffle_seed(options, before_1970), 7u);
+  SUITE_CHECK_EQ(choose_shuffle_seed(options, before_1970), 7u);
 }
 
-TEST(ShuffleSeedDeathTest, AClockBefore1970IsFatal) {
+// How a process ends that draws a seed for a shuffled run from `clock`: the
+// fatal error of a clock before 1970 ends it.
+ChildEnd drawing_a_seed_from(WallClock clock) {
   RunOptions options;
   options.shuffle_order = true;
-  EXPECT_EXIT(choose_shuffle_seed(options, before_1970), ::testing::ExitedWithCode(101),
-              "failed at driver/shuffle_seed.cpp:[0-9]+:[0-9]+:\nFailed to get system time: "
-              "the clock lies 1.500000000s before 1970-01-01T00:00:00Z\n");
-  EXPECT_EXIT(choose_shuffle_seed(options, one_nanosecond_before_1970),
-              ::testing::ExitedWithCode(101),
-              "Failed to get system time: the clock lies 0.000000001s before 1970");
+  return run_in_child([&] { (void)choose_shuffle_seed(options, clock); });
+}
+
+SUITE_TEST(a_clock_before_1970_is_fatal) {
+  const ChildEnd before = drawing_a_seed_from(before_1970);
+  SUITE_CHECK_EQ(before.exit_status, 101);
+  const std::regex report(
+      "failed at driver/shuffle_seed.cpp:[0-9]+:[0-9]+:\nFailed to get system time: "
+      "the clock lies 1.500000000s before 1970-01-01T00:00:00Z\n");
+  SUITE_CHECK(std::regex_search(before.err, report), "standard error: ", before.err);
+
+  const ChildEnd just_before = drawing_a_seed_from(one_nanosecond_before_1970);
+  SUITE_CHECK_EQ(just_before.exit_status, 101);
+  SUITE_CHECK(just_before.err.find("Failed to get system time: the clock lies 0.000000001s "
+                                   "before 1970") != std::string::npos,
+              "standard error: ", just_before.err);
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace shuffle_seed

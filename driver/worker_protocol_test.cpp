@@ -1,10 +1,12 @@
 #include "driver/worker_protocol.hpp"
 
-#include <gtest/gtest.h>
 #include <string>
+#include <suite/suite.hpp>
+#include <utility>
 #include <vector>
 
-namespace suite {
+namespace worker_protocol {
+using namespace suite;
 namespace {
 
 constexpr FrameMarker kMarker = {'M', 'A', 'R', 'K', 'E', 'R', '-', 'O',
@@ -27,13 +29,13 @@ struct Heard final : ChannelListener {
 std::string frame_bytes(FrameKind kind, std::string_view payload) {
   std::string bytes;
   for_each_chunk(kMarker, kind, payload, [&](std::string_view chunk) {
-    EXPECT_LE(chunk.size(), kLongestChunk);
+    SUITE_CHECK_LE(chunk.size(), kLongestChunk);
     bytes += chunk;
   });
   return bytes;
 }
 
-TEST(ChannelReader, SeparatesOutputFromFramesHoweverReadsCutThem) {
+SUITE_TEST(channel_reader_separates_output_from_frames_however_reads_cut_them) {
   const std::string long_message(10'000, 'x');  // three chunks
   const std::string stream = "before " + frame_bytes(FrameKind::failure, long_message) +
                              "between" + frame_bytes(FrameKind::finished, "") + "MARK after";
@@ -44,26 +46,28 @@ TEST(ChannelReader, SeparatesOutputFromFramesHoweverReadsCutThem) {
     for (std::size_t at = 0; at < stream.size(); at += cut)
       reader.feed(std::string_view(stream).substr(at, cut), heard);
     reader.finish(heard);
-    EXPECT_EQ(heard.output, "before betweenMARK after") << "cut " << cut;
-    ASSERT_EQ(heard.frames.size(), 2u) << "cut " << cut;
-    EXPECT_EQ(heard.frames[0], std::make_pair(FrameKind::failure, long_message));
-    EXPECT_EQ(heard.frames[1], std::make_pair(FrameKind::finished, std::string()));
+    SUITE_CHECK(heard.output == "before betweenMARK after", "reads of ", cut,
+                " bytes: output ", heard.output);
+    SUITE_ASSERT(heard.frames.size() == 2, "reads of ", cut, " bytes: ", heard.frames.size(),
+                 " frames");
+    SUITE_CHECK_EQ(heard.frames[0], std::make_pair(FrameKind::failure, long_message));
+    SUITE_CHECK_EQ(heard.frames[1], std::make_pair(FrameKind::finished, std::string()));
     // "between" came after the first frame, "MARK after" after the second.
-    EXPECT_EQ(heard.frames_after_output.back(), 2u);
+    SUITE_CHECK_EQ(heard.frames_after_output.back(), 2u);
   }
 }
 
-TEST(ChannelReader, AFrameCutOffByTheEndIsNeitherOutputNorFrame) {
+SUITE_TEST(channel_reader_a_frame_cut_off_by_the_end_is_neither_output_nor_frame) {
   Heard heard;
   ChannelReader reader(kMarker);
   const std::string frame = frame_bytes(FrameKind::finished, "payload");
   reader.feed("out" + frame.substr(0, frame.size() - 2), heard);
   reader.finish(heard);
-  EXPECT_EQ(heard.frames.size(), 0u);
-  EXPECT_TRUE(heard.output.starts_with("out"));
+  SUITE_CHECK_EQ(heard.frames.size(), 0u);
+  SUITE_CHECK(heard.output.starts_with("out"));
 }
 
-TEST(CaseEnd, SurvivesItsEncoding) {
+SUITE_TEST(case_end_survives_its_encoding) {
   const CaseEnd ends[] = {
       {},
       {.exec_time = {3, 999'999'999}, .worker_ends = true},
@@ -72,13 +76,16 @@ TEST(CaseEnd, SurvivesItsEncoding) {
       {.measured = true, .figures = {9, 0, std::nullopt}},
       {.bench_error = "the benchmark did not call Bencher::iter"},
   };
-  for (const CaseEnd& end : ends) EXPECT_EQ(decode_case_end(encode_case_end(end)), end);
-  EXPECT_EQ(decode_case_end("short"), std::nullopt);
+  for (std::size_t i = 0; i < std::size(ends); ++i) {
+    SUITE_CHECK(decode_case_end(encode_case_end(ends[i])) == ends[i], "end ", i,
+                " changed in its encoding");
+  }
+  SUITE_CHECK(!decode_case_end("short").has_value());
 }
 
-TEST(FrameMarker, IsDrawnAnewForEachRun) {
-  EXPECT_NE(random_frame_marker(), random_frame_marker());
+SUITE_TEST(frame_marker_is_drawn_anew_for_each_run) {
+  SUITE_CHECK_NE(random_frame_marker(), random_frame_marker());
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace worker_protocol

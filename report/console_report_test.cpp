@@ -1,33 +1,45 @@
 // The per-case text of the console reports: case lines, the terse progress
 // display, colours and times, and the blocks before the summary.
 
-#include <gtest/gtest.h>
+#include "report/console_report.hpp"
 
 #include <string>
+#include <string_view>
+#include <suite/suite.hpp>
 
-#include "test_support/standard_output_capture.hpp"
-#include "report/console_report.hpp"
+#include "platform/utf8.hpp"
 #include "terminal/terminal_description.hpp"
-#include "terminal/terminfo_reader.hpp"
+#include "test_support/standard_output_capture.hpp"
 
-namespace suite {
+namespace console_report {
+using namespace suite;
 namespace {
 
 // The output of `writer` for `result`, after `case_start` unless it is null.
 template <class Writer>
 std::string lines_of(Writer& writer, const TestCase* start, const CaseResult& result) {
   return standard_output_of([&] {
-    if (start != nullptr) {
-      EXPECT_TRUE(writer.case_start(*start));
-    }
-    EXPECT_TRUE(writer.case_result(result));
+    if (start != nullptr) SUITE_CHECK(writer.case_start(*start));
+    SUITE_CHECK(writer.case_result(result));
   });
 }
 
-// A terminal whose colour n is "\x1b[3{n}m" and whose reset is "\x1b[0m$<2>".
+// `text` quoted, its escape sequences shown as escapes.
+std::string quoted(std::string_view text) {
+  std::string out;
+  append_quoted(out, text);
+  return out;
+}
+
+// A terminal whose colour n is "\x1b[3{n}m" and whose reset is "\x1b[0m$<2>",
+// as terminal/testdata/c/colour8 describes it.
 ConsoleOutput colour8() {
+  const NamedNumber numbers[] = {{"colors", 8}};
+  const NamedString strings[] = {
+      {"op", "\x1b[39;49m"}, {"setab", "\x1b[4%p1%dm"}, {"setaf", "\x1b[3%p1%dm"},
+      {"sgr0", "\x1b[0m$<2>"}};
   return ConsoleOutput::terminal(
-      ColorTerminal(read_terminfo_file("../terminal/testdata/c/colour8").value()));
+      ColorTerminal(describe_terminal("colour8|eight colours", numbers, strings)));
 }
 
 // `text` as colour8 writes it in palette colour `colour`.
@@ -46,7 +58,7 @@ const TestCase kBench{.name = "parse_large", .kind = CaseKind::benchmark};
 const BenchSummary kFigures{.median = 1500, .deviation = 20, .megabytes_per_second = 9};
 const std::string kFiguresText = ":       1,500 ns/iter (+/- 20) = 9 MB/s";
 
-TEST(PrettyReportWriter, WritesOneLinePerCase) {
+SUITE_TEST(pretty_writes_one_line_per_case) {
   struct Case {
     bool multithreaded;
     CaseResult result;
@@ -83,19 +95,19 @@ TEST(PrettyReportWriter, WritesOneLinePerCase) {
   for (const Case& c : cases) {
     PrettyReportWriter writer(ConsoleOutput::plain(),
                               {.name_width = 16, .multithreaded = c.multithreaded});
-    EXPECT_EQ(lines_of(writer, &c.result.test_case, c.result), c.out);
+    SUITE_CHECK_EQ(lines_of(writer, &c.result.test_case, c.result), c.out);
   }
 }
 
-TEST(ConsoleReportWriter, ReportsACaseRunningLongInBothForms) {
+SUITE_TEST(reports_a_case_running_long_in_both_forms) {
   const std::string line = "test parser::adds has been running for over 60 seconds\n";
   PrettyReportWriter pretty(ConsoleOutput::plain(), {.multithreaded = true});
   TerseReportWriter terse(ConsoleOutput::plain(), {.multithreaded = true});
-  EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(pretty.case_timeout(kTest)); }), line);
-  EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(terse.case_timeout(kTest)); }), line);
+  SUITE_CHECK_EQ(standard_output_of([&] { SUITE_CHECK(pretty.case_timeout(kTest)); }), line);
+  SUITE_CHECK_EQ(standard_output_of([&] { SUITE_CHECK(terse.case_timeout(kTest)); }), line);
 }
 
-TEST(PrettyReportWriter, ColoursTheStatusAndTheTimeByItsBand) {
+SUITE_TEST(pretty_colours_the_status_and_the_time_by_its_band) {
   const TestCase integration{.name = "db::migrates", .integration = true};
   const TimeLimits limits{.unit_band = {seconds(1), seconds(2)},
                           .integration_band = {seconds(10), seconds(20)},
@@ -127,8 +139,7 @@ TEST(PrettyReportWriter, ColoursTheStatusAndTheTimeByItsBand) {
   };
   for (const Case& c : cases) {
     PrettyReportWriter writer(colour8(), {.color = true, .time_limits = limits});
-    const std::string_view name = c.result.test_case.name;
-    EXPECT_EQ(lines_of(writer, nullptr, c.result), c.status) << name;
+    SUITE_CHECK_EQ(lines_of(writer, nullptr, c.result), c.status);
 
     // Times are shown only when asked for, and colour only when permitted.
     TimeLimits unshown = limits;
@@ -137,12 +148,14 @@ TEST(PrettyReportWriter, ColoursTheStatusAndTheTimeByItsBand) {
     PrettyReportWriter plain(colour8(), {.time_limits = limits});
     const std::string timeless_out = lines_of(timeless, nullptr, c.result);
     const std::string plain_out = lines_of(plain, nullptr, c.result);
-    EXPECT_EQ(timeless_out.find(" <"), std::string::npos) << timeless_out;
-    EXPECT_EQ(plain_out.find('\x1b'), std::string::npos) << plain_out;
+    SUITE_CHECK(timeless_out.find(" <") == std::string::npos,
+                "a time shown though none was asked for: ", quoted(timeless_out));
+    SUITE_CHECK(plain_out.find('\x1b') == std::string::npos,
+                "colour without permission: ", quoted(plain_out));
   }
 }
 
-TEST(PrettyReportWriter, AColourThatCannotBeMadeStopsTheStatusBeforeItAndAResetAfterIt) {
+SUITE_TEST(pretty_a_colour_that_cannot_be_made_stops_the_status_before_it_and_a_reset_after_it) {
   struct Case {
     std::string_view setaf;
     std::string_view sgr0;
@@ -159,52 +172,53 @@ TEST(PrettyReportWriter, AColourThatCannotBeMadeStopsTheStatusBeforeItAndAResetA
         ConsoleOutput::terminal(ColorTerminal(describe_terminal("broken", numbers, strings))),
         {.color = true});
     IoResult<> result;
-    EXPECT_EQ(standard_output_of([&] {
-                result = writer.case_result({.test_case = kTest, .outcome = CaseOutcome::passed});
-              }),
-              c.out);
-    ASSERT_FALSE(result) << c.out;
-    EXPECT_EQ(result.error().detailed(),
-              R"(Custom { kind: InvalidData, error: "unrecognized format option z" })");
+    const std::string out = standard_output_of([&] {
+      result = writer.case_result({.test_case = kTest, .outcome = CaseOutcome::passed});
+    });
+    SUITE_CHECK_EQ(out, c.out);
+    SUITE_ASSERT(!result, "setaf ", quoted(c.setaf), " and sgr0 ", quoted(c.sgr0),
+                 " wrote the status without an error");
+    SUITE_CHECK_EQ(result.error().detailed(),
+                   R"(Custom { kind: InvalidData, error: "unrecognized format option z" })");
   }
 }
 
-TEST(TerseReportWriter, WritesACharacterPerCaseAndCountsEvery88) {
+SUITE_TEST(terse_writes_a_character_per_case_and_counts_every_88) {
   TerseReportWriter writer(ConsoleOutput::plain(), {.name_width = 16});
   const CaseResult passed{.test_case = kTest, .outcome = CaseOutcome::passed};
   const CaseResult measured{.test_case = kBench, .outcome = CaseOutcome::measured,
                             .bench = kFigures};
   const std::string out = standard_output_of([&] {
-    EXPECT_TRUE(writer.run_start(300, std::nullopt));
-    EXPECT_TRUE(writer.case_start(kTest));
-    for (int i = 0; i < 86; ++i) EXPECT_TRUE(writer.case_result(passed));
-    EXPECT_TRUE(writer.case_result({.test_case = kTest, .outcome = CaseOutcome::failed}));
+    SUITE_CHECK(writer.run_start(300, std::nullopt));
+    SUITE_CHECK(writer.case_start(kTest));
+    for (int i = 0; i < 86; ++i) SUITE_CHECK(writer.case_result(passed));
+    SUITE_CHECK(writer.case_result({.test_case = kTest, .outcome = CaseOutcome::failed}));
     // A measured benchmark's figures take a line, which is no progress
     // character, though the case is counted as done.
-    EXPECT_TRUE(writer.case_result(measured));
-    EXPECT_TRUE(writer.case_result(
+    SUITE_CHECK(writer.case_result(measured));
+    SUITE_CHECK(writer.case_result(
         {.test_case = kTest, .outcome = CaseOutcome::time_limit_exceeded}));
     for (int i = 0; i < 87; ++i)
-      EXPECT_TRUE(writer.case_result({.test_case = kTest, .outcome = CaseOutcome::ignored}));
-    EXPECT_TRUE(writer.case_result(passed));
-    EXPECT_TRUE(writer.case_result(passed));
+      SUITE_CHECK(writer.case_result({.test_case = kTest, .outcome = CaseOutcome::ignored}));
+    SUITE_CHECK(writer.case_result(passed));
+    SUITE_CHECK(writer.case_result(passed));
   });
-  EXPECT_EQ(out, "\nrunning 300 tests\n" + std::string(86, '.') + "F" +
+  SUITE_CHECK_EQ(out, "\nrunning 300 tests\n" + std::string(86, '.') + "F" +
                      "test parse_large      ... bench" + kFiguresText + "\n" + "F 89/300\n" +
                      std::string(87, 'i') + ". 177/300\n" + ".");
 }
 
-TEST(TerseReportWriter, ColoursItsProgressCharacters) {
+SUITE_TEST(terse_colours_its_progress_characters) {
   TerseReportWriter writer(colour8(), {.color = true});
   const std::string out = standard_output_of([&] {
     for (const CaseOutcome outcome : {CaseOutcome::passed, CaseOutcome::failed,
                                       CaseOutcome::time_limit_exceeded, CaseOutcome::ignored})
-      EXPECT_TRUE(writer.case_result({.test_case = kReasoned, .outcome = outcome}));
+      SUITE_CHECK(writer.case_result({.test_case = kReasoned, .outcome = outcome}));
   });
-  EXPECT_EQ(out, coloured(".", 2) + coloured("F", 1) + coloured("F", 1) + coloured("i", 3));
+  SUITE_CHECK_EQ(out, coloured(".", 2) + coloured("F", 1) + coloured("F", 1) + coloured("i", 3));
 }
 
-TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
+SUITE_TEST(lists_output_and_names_in_blocks_before_the_summary) {
   const auto result = [](std::string_view name, CaseOutcome outcome, std::string output = "",
                          std::string message = "") {
     return CaseResult{.test_case = {.name = name}, .outcome = outcome,
@@ -259,22 +273,23 @@ TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
     PrettyReportWriter pretty(ConsoleOutput::plain(), {.show_output = show_output});
     TerseReportWriter terse(ConsoleOutput::plain(), {.show_output = show_output});
     const std::string expected = show_output ? successes + rest : rest;
-    EXPECT_EQ(standard_output_of([&] { EXPECT_FALSE(pretty.run_finish(tally).value()); }),
-              expected);
-    EXPECT_EQ(standard_output_of([&] { EXPECT_FALSE(terse.run_finish(tally).value()); }),
-              expected);
+    SUITE_CHECK_EQ(standard_output_of([&] { SUITE_CHECK(!pretty.run_finish(tally).value()); }),
+                   expected);
+    SUITE_CHECK_EQ(standard_output_of([&] { SUITE_CHECK(!terse.run_finish(tally).value()); }),
+                   expected);
   }
 }
 
-TEST(ConsoleReportWriter, ColoursAFailedRunsStatusWordRed) {
+SUITE_TEST(colours_a_failed_runs_status_word_red) {
   PrettyReportWriter writer(colour8(), {.color = true});
   RunTally tally;
   tally.total = 1;
   tally.record({.test_case = kTest, .outcome = CaseOutcome::failed});
-  EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(writer.run_finish(tally)); }),
-            "\nfailures:\n\nfailures:\n    parser::adds\n\ntest result: " + coloured("FAILED", 1) +
-                ". 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
+  SUITE_CHECK_EQ(standard_output_of([&] { SUITE_CHECK(writer.run_finish(tally)); }),
+                 "\nfailures:\n\nfailures:\n    parser::adds\n\ntest result: " +
+                     coloured("FAILED", 1) +
+                     ". 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace console_report

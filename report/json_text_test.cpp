@@ -1,16 +1,16 @@
 // Text as a JSON string: what is escaped, and what becomes U+FFFD.
 
-#include <gtest/gtest.h>
+#include "report/json_text.hpp"
 
 #include <string>
 #include <string_view>
+#include <suite/suite.hpp>
 
-#include "report/json_text.hpp"
-
-namespace suite {
+namespace json_text {
+using namespace suite;
 namespace {
 
-TEST(JsonText, EscapesWhatJsonAndOneLineNeedAndReplacesInvalidUtf8) {
+SUITE_TEST(escapes_what_json_and_one_line_need_and_replaces_invalid_utf8) {
   struct Case {
     std::string_view text;
     std::string_view json;
@@ -38,9 +38,10 @@ TEST(JsonText, EscapesWhatJsonAndOneLineNeedAndReplacesInvalidUtf8) {
   for (const Case& c : cases) {
     std::string out = "x";
     append_json_string(out, c.text);
-    EXPECT_EQ(out, "x" + std::string(c.json)) << c.json;
+    // The prefix shows that the string is appended.
+    SUITE_CHECK_EQ(out, "x" + std::string(c.json));
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace json_text

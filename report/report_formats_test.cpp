@@ -4,13 +4,17 @@
 
 #include <functional>
 #include <initializer_list>
-#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <suite/suite.hpp>
 
-#include "test_support/standard_output_capture.hpp"
+#include "platform/utf8.hpp"
 #include "report/json_report_writer.hpp"
 #include "report/junit_report_writer.hpp"
+#include "test_support/standard_output_capture.hpp"
 
-namespace suite {
+namespace report_formats {
+using namespace suite;
 namespace {
 
 // What `event` wrote to standard output, read through a pipe that stands in
@@ -18,6 +22,13 @@ namespace {
 // success.
 std::string output_of(const std::function<bool()>& event, bool& succeeded) {
   return standard_output_of([&] { succeeded = event(); });
+}
+
+// `text` quoted, its control characters shown as escapes.
+std::string quoted(std::string_view text) {
+  std::string out;
+  append_quoted(out, text);
+  return out;
 }
 
 // A tally of `total` selected cases that recorded `results`, in that order.
@@ -28,7 +39,7 @@ RunTally tally_of(std::size_t total, std::initializer_list<CaseResult> results) 
   return tally;
 }
 
-TEST(JsonReportWriter, ListedCasesCarryTheirMarksAndPosition) {
+SUITE_TEST(json_listed_cases_carry_their_marks_and_position) {
   struct Case {
     TestCase listed;
     std::string_view line;
@@ -53,12 +64,12 @@ TEST(JsonReportWriter, ListedCasesCarryTheirMarksAndPosition) {
     bool succeeded = false;
     const std::string out =
         output_of([&] { return writer.case_listed(c.listed).has_value(); }, succeeded);
-    EXPECT_TRUE(succeeded);
-    EXPECT_EQ(out, c.line);
+    SUITE_CHECK(succeeded);
+    SUITE_CHECK_EQ(out, c.line);
   }
 }
 
-TEST(JsonReportWriter, StringsEscapeControlBytesAndShowInvalidUtf8AsReplacement) {
+SUITE_TEST(json_strings_escape_control_bytes_and_show_invalid_utf8_as_replacement) {
   struct Case {
     std::string_view name;
     std::string_view escaped;
@@ -76,13 +87,13 @@ TEST(JsonReportWriter, StringsEscapeControlBytesAndShowInvalidUtf8AsReplacement)
     bool succeeded = false;
     const std::string out = output_of(
         [&] { return writer.case_start({.name = c.name}).has_value(); }, succeeded);
-    EXPECT_TRUE(succeeded);
-    EXPECT_EQ(out, R"({ "type": "test", "event": "started", "name": )" + std::string(c.escaped) +
-                       " }\n");
+    SUITE_CHECK(succeeded);
+    SUITE_CHECK_EQ(out, R"({ "type": "test", "event": "started", "name": )" +
+                            std::string(c.escaped) + " }\n");
   }
 }
 
-TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
+SUITE_TEST(json_case_events_are_lines_of_their_own) {
   const TestCase parser{.name = "parser::adds"};
   const TestCase reasoned{.name = "net::fetch", .ignored = true,
                           .ignore_reason = "needs \"the\" network"};
@@ -146,79 +157,89 @@ TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
   for (const Case& c : cases) {
     JsonReportWriter writer(ConsoleOutput::plain(), c.settings);
     bool succeeded = false;
-    EXPECT_EQ(output_of([&] { return writer.case_result(c.result).has_value(); }, succeeded),
-              std::string(c.line) + "\n");
-    EXPECT_TRUE(succeeded);
+    SUITE_CHECK_EQ(output_of([&] { return writer.case_result(c.result).has_value(); }, succeeded),
+                   std::string(c.line) + "\n");
+    SUITE_CHECK(succeeded);
   }
 
   JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
   bool succeeded = false;
-  EXPECT_EQ(output_of([&] { return writer.case_timeout(parser).has_value(); }, succeeded),
-            R"({ "type": "test", "event": "timeout", "name": "parser::adds" })" "\n");
-  EXPECT_TRUE(succeeded);
+  SUITE_CHECK_EQ(output_of([&] { return writer.case_timeout(parser).has_value(); }, succeeded),
+                 R"({ "type": "test", "event": "timeout", "name": "parser::adds" })" "\n");
+  SUITE_CHECK(succeeded);
 }
 
-TEST(JsonReportWriter, CountsAndOutcomeFollowTheEvents) {
+SUITE_TEST(json_counts_and_outcome_follow_the_events) {
   JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
   bool succeeded = false;
-  EXPECT_EQ(output_of([&] {
-              return writer.listing_finish({.tests = 2, .benchmarks = 1, .ignored = 1})
-                  .has_value();
-            }, succeeded),
-            R"({ "type": "suite", "event": "completed", "tests": 2, "benchmarks": 1, )"
-            R"("total": 3, "ignored": 1 })" "\n");
-  EXPECT_TRUE(succeeded);
+  const std::string listing = output_of(
+      [&] {
+        return writer.listing_finish({.tests = 2, .benchmarks = 1, .ignored = 1}).has_value();
+      },
+      succeeded);
+  SUITE_CHECK_EQ(listing,
+                 R"({ "type": "suite", "event": "completed", "tests": 2, "benchmarks": 1, )"
+                 R"("total": 3, "ignored": 1 })" "\n");
+  SUITE_CHECK(succeeded);
 
   bool run_succeeded = true;
-  EXPECT_EQ(output_of([&] {
-              RunTally tally = tally_of(4, {{.outcome = CaseOutcome::passed},
-                                            {.outcome = CaseOutcome::failed},
-                                            {.outcome = CaseOutcome::time_limit_exceeded},
-                                            {.outcome = CaseOutcome::ignored}});
-              tally.filtered_out = 3;
-              tally.elapsed = Duration{.seconds = 0, .nanoseconds = 4306};
-              const IoResult<bool> result = writer.run_finish(tally);
-              run_succeeded = result.value_or(true);
-              return result.has_value();
-            }, succeeded),
-            R"({ "type": "suite", "event": "failed", "passed": 1, "failed": 2, "ignored": 1, )"
-            R"("measured": 0, "filtered_out": 3, "exec_time": 0.000004306 })" "\n");
-  EXPECT_TRUE(succeeded);
-  EXPECT_FALSE(run_succeeded);
+  const std::string run = output_of(
+      [&] {
+        RunTally tally = tally_of(4, {{.outcome = CaseOutcome::passed},
+                                      {.outcome = CaseOutcome::failed},
+                                      {.outcome = CaseOutcome::time_limit_exceeded},
+                                      {.outcome = CaseOutcome::ignored}});
+        tally.filtered_out = 3;
+        tally.elapsed = Duration{.seconds = 0, .nanoseconds = 4306};
+        const IoResult<bool> result = writer.run_finish(tally);
+        run_succeeded = result.value_or(true);
+        return result.has_value();
+      },
+      succeeded);
+  SUITE_CHECK_EQ(run,
+                 R"({ "type": "suite", "event": "failed", "passed": 1, "failed": 2, )"
+                 R"("ignored": 1, "measured": 0, "filtered_out": 3, "exec_time": 0.000004306 })"
+                 "\n");
+  SUITE_CHECK(succeeded);
+  SUITE_CHECK(!run_succeeded);
 }
 
-TEST(JunitReportWriter, TheSuiteTagCountsTheTallyAndListingsWriteNothing) {
+SUITE_TEST(junit_the_suite_tag_counts_the_tally_and_listings_write_nothing) {
   JunitReportWriter writer(ConsoleOutput::plain(), "suite");
   bool succeeded = false;
   bool run_succeeded = true;
-  EXPECT_EQ(output_of([&] {
-              TestCase listed{.name = "a"};
-              if (!writer.listing_start() || !writer.case_listed(listed) ||
-                  !writer.listing_finish({.tests = 1}) || !writer.run_start(5, 7)) {
-                return false;
-              }
-              const IoResult<bool> result = writer.run_finish(
-                  tally_of(5, {{.test_case = {.name = "a"}, .outcome = CaseOutcome::passed},
-                               {.test_case = {.name = "b"}, .outcome = CaseOutcome::failed},
-                               {.test_case = {.name = "c"}, .outcome = CaseOutcome::ignored},
-                               {.test_case = {.name = "d"}, .outcome = CaseOutcome::passed},
-                               {.test_case = {.name = "e"}, .outcome = CaseOutcome::failed}}));
-              run_succeeded = result.value_or(true);
-              return result.has_value();
-            }, succeeded),
-            R"(<?xml version="1.0" encoding="UTF-8"?><testsuites><testsuite name="test" )"
-            R"(package="test" id="0" errors="0" failures="2" tests="5" skipped="1" >)"
-            R"(<testcase classname="suite" name="a" time="0"/>)"
-            R"(<testcase classname="suite" name="b" time="0"><failure type="assert"/></testcase>)"
-            R"(<testcase classname="suite" name="c" time="0"><skipped/></testcase>)"
-            R"(<testcase classname="suite" name="d" time="0"/>)"
-            R"(<testcase classname="suite" name="e" time="0"><failure type="assert"/></testcase>)"
-            R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
-  EXPECT_TRUE(succeeded);
-  EXPECT_FALSE(run_succeeded);
+  const std::string out = output_of(
+      [&] {
+        TestCase listed{.name = "a"};
+        if (!writer.listing_start() || !writer.case_listed(listed) ||
+            !writer.listing_finish({.tests = 1}) || !writer.run_start(5, 7)) {
+          return false;
+        }
+        const IoResult<bool> result = writer.run_finish(
+            tally_of(5, {{.test_case = {.name = "a"}, .outcome = CaseOutcome::passed},
+                         {.test_case = {.name = "b"}, .outcome = CaseOutcome::failed},
+                         {.test_case = {.name = "c"}, .outcome = CaseOutcome::ignored},
+                         {.test_case = {.name = "d"}, .outcome = CaseOutcome::passed},
+                         {.test_case = {.name = "e"}, .outcome = CaseOutcome::failed}}));
+        run_succeeded = result.value_or(true);
+        return result.has_value();
+      },
+      succeeded);
+  SUITE_CHECK_EQ(
+      out,
+      R"(<?xml version="1.0" encoding="UTF-8"?><testsuites><testsuite name="test" )"
+      R"(package="test" id="0" errors="0" failures="2" tests="5" skipped="1" >)"
+      R"(<testcase classname="suite" name="a" time="0"/>)"
+      R"(<testcase classname="suite" name="b" time="0"><failure type="assert"/></testcase>)"
+      R"(<testcase classname="suite" name="c" time="0"><skipped/></testcase>)"
+      R"(<testcase classname="suite" name="d" time="0"/>)"
+      R"(<testcase classname="suite" name="e" time="0"><failure type="assert"/></testcase>)"
+      R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
+  SUITE_CHECK(succeeded);
+  SUITE_CHECK(!run_succeeded);
 }
 
-TEST(JunitReportWriter, WritesAnElementPerFinishedCaseInFinishingOrder) {
+SUITE_TEST(junit_writes_an_element_per_finished_case_in_finishing_order) {
   JunitReportWriter writer(ConsoleOutput::plain(), "/usr/local/bin/parser-tests");
   const auto result = [](std::string_view name, CaseOutcome outcome,
                          std::optional<Duration> time, std::string output = "",
@@ -239,25 +260,27 @@ TEST(JunitReportWriter, WritesAnElementPerFinishedCaseInFinishingOrder) {
       result("parse_large", CaseOutcome::measured, Duration{.seconds = 2, .nanoseconds = 5}),
   });
   bool succeeded = false;
-  EXPECT_EQ(output_of([&] { return writer.run_finish(tally).has_value(); }, succeeded),
-            R"(<testsuites><testsuite name="test" package="test" id="0" errors="0" )"
-            R"(failures="3" tests="7" skipped="2" >)"
-            R"(<testcase classname="parser::tokens" name="splits" time="0.25"/>)"
-            R"(<testcase classname="parser-tests" name="top_level" time="1">)"
-            R"(<failure type="assert"/><system-out>a &amp; b&#10;</system-out></testcase>)"
-            R"(<testcase classname="parser" name="must_fail" time="0">)"
-            R"(<failure type="assert" message="test did not fail as expected"/></testcase>)"
-            R"(<testcase classname="parser" name="slow" time="3">)"
-            R"(<failure type="timeout"/></testcase>)"
-            R"(<testcase classname="net" name="fetch" time="0">)"
-            R"(<skipped message="needs &lt;net&gt;"/></testcase>)"
-            R"(<testcase classname="net" name="later" time="0"><skipped/></testcase>)"
-            R"(<testcase classname="parser-tests" name="parse_large" time="2.000000005"/>)"
-            R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
-  EXPECT_TRUE(succeeded);
+  const std::string out =
+      output_of([&] { return writer.run_finish(tally).has_value(); }, succeeded);
+  SUITE_CHECK_EQ(out,
+                 R"(<testsuites><testsuite name="test" package="test" id="0" errors="0" )"
+                 R"(failures="3" tests="7" skipped="2" >)"
+                 R"(<testcase classname="parser::tokens" name="splits" time="0.25"/>)"
+                 R"(<testcase classname="parser-tests" name="top_level" time="1">)"
+                 R"(<failure type="assert"/><system-out>a &amp; b&#10;</system-out></testcase>)"
+                 R"(<testcase classname="parser" name="must_fail" time="0">)"
+                 R"(<failure type="assert" message="test did not fail as expected"/></testcase>)"
+                 R"(<testcase classname="parser" name="slow" time="3">)"
+                 R"(<failure type="timeout"/></testcase>)"
+                 R"(<testcase classname="net" name="fetch" time="0">)"
+                 R"(<skipped message="needs &lt;net&gt;"/></testcase>)"
+                 R"(<testcase classname="net" name="later" time="0"><skipped/></testcase>)"
+                 R"(<testcase classname="parser-tests" name="parse_large" time="2.000000005"/>)"
+                 R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
+  SUITE_CHECK(succeeded);
 }
 
-TEST(JunitReportWriter, TextStaysOnOneLineAndHoldsOnlyXmlCharacters) {
+SUITE_TEST(junit_text_stays_on_one_line_and_holds_only_xml_characters) {
   struct Case {
     std::string_view text;
     std::string_view escaped;
@@ -280,16 +303,16 @@ TEST(JunitReportWriter, TextStaysOnOneLineAndHoldsOnlyXmlCharacters) {
     bool succeeded = false;
     const std::string out =
         output_of([&] { return writer.run_finish(tally).has_value(); }, succeeded);
-    EXPECT_TRUE(succeeded);
+    SUITE_CHECK(succeeded);
     const std::string escaped(c.escaped);
-    EXPECT_NE(out.find(R"(<testcase classname="suite" name="solo" time="0">)"
-                       R"(<failure type="assert" message=")" + escaped +
-                       R"("/><system-out>)" + escaped + "</system-out></testcase>"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(out.find('\n'), out.size() - 1);
+    const std::string element = R"(<testcase classname="suite" name="solo" time="0">)"
+                                R"(<failure type="assert" message=")" + escaped +
+                                R"("/><system-out>)" + escaped + "</system-out></testcase>";
+    SUITE_CHECK(out.find(element) != std::string::npos, "no ", quoted(element), " in ",
+                quoted(out));
+    SUITE_CHECK_EQ(out.find('\n'), out.size() - 1);
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace report_formats

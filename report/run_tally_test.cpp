@@ -1,18 +1,18 @@
 // Recording finished cases: the counts that the summaries show, and the
 // results that the blocks and the junit document list.
 
-#include <gtest/gtest.h>
+#include "report/run_tally.hpp"
 
 #include <array>
 #include <string_view>
+#include <suite/suite.hpp>
 #include <vector>
 
-#include "report/run_tally.hpp"
-
-namespace suite {
+namespace run_tally {
+using namespace suite;
 namespace {
 
-TEST(RunTally, CountsEachOutcomeAsItIsRecorded) {
+SUITE_TEST(counts_each_outcome_as_it_is_recorded) {
   using enum CaseOutcome;
   using Counts = std::array<std::size_t, 4>;  // passed, failed, ignored, measured
   struct Case {
@@ -31,27 +31,28 @@ TEST(RunTally, CountsEachOutcomeAsItIsRecorded) {
   for (const Case& c : cases) {
     RunTally tally;
     for (const CaseOutcome outcome : c.outcomes) tally.record({.outcome = outcome});
-    EXPECT_EQ((Counts{tally.passed(), tally.failed(), tally.ignored(), tally.measured()}),
-              c.counts)
-        << c.outcomes.size();
-    EXPECT_EQ(tally.success(), c.success) << c.outcomes.size();
-    EXPECT_EQ(tally.results().size(), c.outcomes.size());
+    const Counts counts{tally.passed(), tally.failed(), tally.ignored(), tally.measured()};
+    SUITE_CHECK(counts == c.counts, "after ", c.outcomes.size(), " outcomes: counts ", counts,
+                ", expected ", c.counts);
+    SUITE_CHECK(tally.success() == c.success, "after ", c.outcomes.size(),
+                " outcomes: success ", tally.success());
+    SUITE_CHECK_EQ(tally.results().size(), c.outcomes.size());
   }
 }
 
-TEST(RunTally, KeepsTheResultsInFinishingOrder) {
+SUITE_TEST(keeps_the_results_in_finishing_order) {
   RunTally tally;
   const CaseResult& first = tally.record(
       {.test_case = {.name = "b"}, .outcome = CaseOutcome::failed, .output = "out\n"});
-  EXPECT_EQ(first.output, "out\n");
+  SUITE_CHECK_EQ(first.output, "out\n");
   tally.record({.test_case = {.name = "a"}, .outcome = CaseOutcome::passed});
   tally.record({.test_case = {.name = "c"}, .outcome = CaseOutcome::ignored});
 
   std::vector<std::string_view> names;
   for (const CaseResult& result : tally.results()) names.push_back(result.test_case.name);
-  EXPECT_EQ(names, (std::vector<std::string_view>{"b", "a", "c"}));
-  EXPECT_EQ(tally.results().front().output, "out\n");
+  SUITE_CHECK_EQ(names, (std::vector<std::string_view>{"b", "a", "c"}));
+  SUITE_CHECK_EQ(tally.results().front().output, "out\n");
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace run_tally

@@ -1,17 +1,17 @@
 // Text inside an XML document: markup, line ends, the characters that XML
 // forbids, and invalid UTF-8.
 
-#include <gtest/gtest.h>
+#include "report/xml_text.hpp"
 
 #include <string>
 #include <string_view>
+#include <suite/suite.hpp>
 
-#include "report/xml_text.hpp"
-
-namespace suite {
+namespace xml_text {
+using namespace suite;
 namespace {
 
-TEST(XmlText, EscapesMarkupKeepsOneLineAndHoldsOnlyXmlCharacters) {
+SUITE_TEST(escapes_markup_keeps_one_line_and_holds_only_xml_characters) {
   struct Case {
     std::string_view text;
     std::string_view xml;
@@ -38,9 +38,10 @@ TEST(XmlText, EscapesMarkupKeepsOneLineAndHoldsOnlyXmlCharacters) {
   for (const Case& c : cases) {
     std::string out = "x";
     append_xml_text(out, c.text);
-    EXPECT_EQ(out, "x" + std::string(c.xml)) << c.xml;
+    // The prefix shows that the text is appended.
+    SUITE_CHECK_EQ(out, "x" + std::string(c.xml));
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace xml_text

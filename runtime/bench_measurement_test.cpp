@@ -1,8 +1,11 @@
 #include "runtime/bench_measurement.hpp"
 
-#include <gtest/gtest.h>
+#include <cstdint>
+#include <suite/suite.hpp>
+#include <vector>
 
-namespace suite {
+namespace bench_measurement {
+using namespace suite;
 namespace {
 
 // The stand-in clock, in nanoseconds; only the batches move it.
@@ -45,17 +48,17 @@ BenchMeasurement measured(FakeClosure& closure, Duration limit) {
 
 using Batches = std::vector<std::uint64_t>;
 
-TEST(BenchMeasurement, BatchesGrowUntilTheyTakeAMillisecondThenSettle) {
+SUITE_TEST(batches_grow_until_they_take_a_millisecond_then_settle) {
   FakeClosure closure{.costs = {10}};
   const BenchMeasurement measurement = measured(closure, milliseconds(3000));
   Batches expected = {1, 10, 100, 1'000, 10'000};
   expected.insert(expected.end(), 100, 100'000);
-  EXPECT_EQ(closure.batches, expected);
-  EXPECT_EQ(measurement.figures(1000), (BenchSummary{.median = 10, .deviation = 0,
-                                                     .megabytes_per_second = 100'000}));
+  SUITE_CHECK_EQ(closure.batches, expected);
+  SUITE_CHECK_EQ(measurement.figures(1000), (BenchSummary{.median = 10, .deviation = 0,
+                                                          .megabytes_per_second = 100'000}));
 }
 
-TEST(BenchMeasurement, SlowClosuresRunAFewTimesAtMost) {
+SUITE_TEST(slow_closures_run_a_few_times_at_most) {
   struct Case {
     double cost;
     std::size_t runs;
@@ -66,48 +69,49 @@ TEST(BenchMeasurement, SlowClosuresRunAFewTimesAtMost) {
   for (const Case& c : cases) {
     FakeClosure closure{.costs = {c.cost}};
     const BenchMeasurement measurement = measured(closure, milliseconds(3000));
-    EXPECT_EQ(closure.batches, Batches(c.runs, 1)) << c.cost;
-    EXPECT_EQ(measurement.figures(0)->median, static_cast<std::uint64_t>(c.cost));
+    SUITE_CHECK(closure.batches == Batches(c.runs, 1), "iterations of ", c.cost,
+                " ns ran in batches ", closure.batches);
+    SUITE_CHECK_EQ(measurement.figures(0)->median, static_cast<std::uint64_t>(c.cost));
   }
 }
 
-TEST(BenchMeasurement, SamplesThatDoNotSettleStopAtTheTimeLimit) {
+SUITE_TEST(samples_that_do_not_settle_stop_at_the_time_limit) {
   FakeClosure closure{.costs = {10, 12}};
   const BenchMeasurement measurement = measured(closure, milliseconds(100));
-  EXPECT_LE(fake_now - kStart, 100'000'000u);
-  EXPECT_GT(fake_now - kStart + 1'200'000, 100'000'000u);  // no time left for a batch
-  EXPECT_GT(measurement.samples().size(), 50u);
-  EXPECT_EQ(measurement.figures(0)->median, 11u);
+  SUITE_CHECK_LE(fake_now - kStart, 100'000'000u);
+  SUITE_CHECK_GT(fake_now - kStart + 1'200'000, 100'000'000u);  // no time left for a batch
+  SUITE_CHECK_GT(measurement.samples().size(), 50u);
+  SUITE_CHECK_EQ(measurement.figures(0)->median, 11u);
 }
 
-TEST(BenchMeasurement, AShortLimitStillGivesTheLongestBatchAsTheSample) {
+SUITE_TEST(a_short_limit_still_gives_the_longest_batch_as_the_sample) {
   FakeClosure closure{.costs = {10}};
   const BenchMeasurement measurement = measured(closure, Duration{0, 500'000});
-  EXPECT_EQ(closure.batches, (Batches{1, 10, 100, 1'000, 10'000}));
-  EXPECT_EQ(measurement.samples().size(), 1u);
-  EXPECT_EQ(measurement.figures(0)->median, 10u);
+  SUITE_CHECK_EQ(closure.batches, (Batches{1, 10, 100, 1'000, 10'000}));
+  SUITE_CHECK_EQ(measurement.samples().size(), 1u);
+  SUITE_CHECK_EQ(measurement.figures(0)->median, 10u);
 }
 
-TEST(BenchMeasurement, AClosureThatTakesNoTimeStopsAtTheLargestBatch) {
+SUITE_TEST(a_closure_that_takes_no_time_stops_at_the_largest_batch) {
   FakeClosure closure{.costs = {0}};
   const BenchMeasurement measurement = measured(closure, milliseconds(3000));
-  EXPECT_EQ(closure.batches.size(), 14u);  // 1, 10, ... 10^12, then 2^40
-  EXPECT_EQ(closure.batches.back(), std::uint64_t{1} << 40);
-  EXPECT_EQ(measurement.figures(64), (BenchSummary{.median = 0, .deviation = 0}));
+  SUITE_CHECK_EQ(closure.batches.size(), 14u);  // 1, 10, ... 10^12, then 2^40
+  SUITE_CHECK_EQ(closure.batches.back(), std::uint64_t{1} << 40);
+  SUITE_CHECK_EQ(measurement.figures(64), (BenchSummary{.median = 0, .deviation = 0}));
 }
 
-TEST(BenchMeasurement, ABodyMeasuresExactlyOneClosure) {
+SUITE_TEST(a_body_measures_exactly_one_closure) {
   const BenchMeasurement untouched(milliseconds(3000), fake_clock);
-  EXPECT_EQ(untouched.figures(0).error(), "the benchmark did not call Bencher::iter");
+  SUITE_CHECK_EQ(untouched.figures(0).error(), "the benchmark did not call Bencher::iter");
 
   FakeClosure first{.costs = {2e9}};
   BenchMeasurement twice = measured(first, milliseconds(3000));
   FakeClosure second{.costs = {1}};
   twice.measure(&second, FakeClosure::run);
-  EXPECT_EQ(first.batches.size(), 1u);
-  EXPECT_TRUE(second.batches.empty());
-  EXPECT_EQ(twice.figures(0).error(), "the benchmark called Bencher::iter more than once");
+  SUITE_CHECK_EQ(first.batches.size(), 1u);
+  SUITE_CHECK(second.batches.empty());
+  SUITE_CHECK_EQ(twice.figures(0).error(), "the benchmark called Bencher::iter more than once");
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace bench_measurement

@@ -1,9 +1,11 @@
 #include "runtime/bench_statistics.hpp"
 
-#include <gtest/gtest.h>
-#include <string>
+#include <cstdint>
+#include <suite/suite.hpp>
+#include <vector>
 
-namespace suite {
+namespace bench_statistics {
+using namespace suite;
 namespace {
 
 using Samples = std::vector<double>;
@@ -15,13 +17,13 @@ Samples around(double centre, double spread, std::size_t count) {
   return samples;
 }
 
-TEST(BenchStatistics, TheMedianIsTheMiddleOrTheMeanOfTheTwoMiddles) {
-  EXPECT_EQ(median_of_sorted(Samples{7}), 7);
-  EXPECT_EQ(median_of_sorted(Samples{1, 2, 30}), 2);
-  EXPECT_EQ(median_of_sorted(Samples{1, 2, 3, 40}), 2.5);
+SUITE_TEST(the_median_is_the_middle_or_the_mean_of_the_two_middles) {
+  SUITE_CHECK_EQ(median_of_sorted(Samples{7}), 7);
+  SUITE_CHECK_EQ(median_of_sorted(Samples{1, 2, 30}), 2);
+  SUITE_CHECK_EQ(median_of_sorted(Samples{1, 2, 3, 40}), 2.5);
 }
 
-TEST(BenchStatistics, TrimmingDropsWhatLiesOutsideTheFences) {
+SUITE_TEST(trimming_drops_what_lies_outside_the_fences) {
   struct Case {
     Samples samples;
     Samples kept;
@@ -38,11 +40,13 @@ TEST(BenchStatistics, TrimmingDropsWhatLiesOutsideTheFences) {
       {{5, 5, 5, 5, 6}, {5, 5, 5, 5}},
       {{3}, {3}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(trimmed_samples(c.samples), c.kept) << ::testing::PrintToString(c.samples);
+  for (const Case& c : cases) {
+    const Samples kept = trimmed_samples(c.samples);
+    SUITE_CHECK(kept == c.kept, c.samples, " kept ", kept, ", expected ", c.kept);
+  }
 }
 
-TEST(BenchStatistics, TheSummaryIsTheMedianAndDeviationOfTheTrimmedSamples) {
+SUITE_TEST(the_summary_is_the_median_and_deviation_of_the_trimmed_samples) {
   struct Case {
     Samples samples;
     SampleSummary summary;
@@ -56,12 +60,12 @@ TEST(BenchStatistics, TheSummaryIsTheMedianAndDeviationOfTheTrimmedSamples) {
   };
   for (const Case& c : cases) {
     const SampleSummary summary = summarize_samples(c.samples);
-    EXPECT_EQ(summary, c.summary) << ::testing::PrintToString(c.samples) << " gave "
-                                  << summary.median << " +/- " << summary.deviation;
+    SUITE_CHECK(summary == c.summary, c.samples, " gave ", summary.median, " +/- ",
+                summary.deviation);
   }
 }
 
-TEST(BenchStatistics, MeasuringStopsOnEnoughSamplesOfSmallSpread) {
+SUITE_TEST(measuring_stops_on_enough_samples_of_small_spread) {
   struct Case {
     Samples samples;
     bool settled;
@@ -81,11 +85,13 @@ TEST(BenchStatistics, MeasuringStopsOnEnoughSamplesOfSmallSpread) {
       {two_modes, false},
       {Samples(100, 0.0), true},  // a closure that takes no time
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(samples_settled(c.samples), c.settled) << ::testing::PrintToString(c.samples);
+  for (const Case& c : cases) {
+    SUITE_CHECK(samples_settled(c.samples) == c.settled, c.samples,
+                c.settled ? " did not settle" : " settled");
+  }
 }
 
-TEST(BenchStatistics, FiguresAreWholeNanosecondsAndDecimalMegabytes) {
+SUITE_TEST(figures_are_whole_nanoseconds_and_decimal_megabytes) {
   struct Case {
     SampleSummary summary;
     std::uint64_t bytes;
@@ -105,10 +111,12 @@ TEST(BenchStatistics, FiguresAreWholeNanosecondsAndDecimalMegabytes) {
        {.median = 7, .megabytes_per_second = UINT64_MAX / 1000 * 1000 / 7}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(bench_figures(c.summary, c.bytes), c.figures)
-        << c.summary.median << " ns, " << c.bytes << " bytes";
+    const BenchSummary figures = bench_figures(c.summary, c.bytes);
+    SUITE_CHECK(figures == c.figures, c.summary.median, " ns, ", c.bytes, " bytes gave ",
+                figures.median, " +/- ", figures.deviation, " ns, ", figures.megabytes_per_second,
+                " MB/s");
   }
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace bench_statistics

@@ -1,6 +1,5 @@
 #include <cstdint>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <optional>
@@ -30,69 +29,71 @@ struct Opaque {
 
 }  // namespace value_fixture
 
-namespace suite::detail {
+namespace value_text {
+using namespace suite;
+using namespace suite::detail;
 namespace {
 
 // `value` as assertion messages show it.
 template <typename T>
-std::string value_text(const T& value) {
+std::string message_text(const T& value) {
   ValueText out;
   append_value(out, value);
   return out.text;
 }
 
-TEST(ValueText, ShowsValuesAsCxxUsersWriteThem) {
+SUITE_TEST(shows_values_as_cxx_users_write_them) {
   const int number = 5;
   const char text[] = "in an array";
   const char unterminated[3] = {'a', 'b', 'c'};
   const char* null_text = nullptr;
-  EXPECT_EQ(value_text(42), "42");
-  EXPECT_EQ(value_text(-7L), "-7");
-  EXPECT_EQ(value_text(std::numeric_limits<long long>::min()), "-9223372036854775808");
-  EXPECT_EQ(value_text(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615");
-  EXPECT_EQ(value_text(static_cast<unsigned char>(200)), "200");
-  EXPECT_EQ(value_text(0.1), "0.1");
-  EXPECT_EQ(value_text(0.1f), "0.1");
-  EXPECT_EQ(value_text(0.1 + 0.2), "0.30000000000000004");
-  EXPECT_EQ(value_text(1e300), "1e+300");
-  EXPECT_EQ(value_text(2.0), "2");
-  EXPECT_EQ(value_text(true), "true");
-  EXPECT_EQ(value_text('x'), "'x'");
-  EXPECT_EQ(value_text('\''), "'\\''");
-  EXPECT_EQ(value_text('\n'), "'\\n'");
-  EXPECT_EQ(value_text('\xff'), "'\\xff'");
-  EXPECT_EQ(value_text(U'\u00e9'), "'\xc3\xa9'");
-  EXPECT_EQ(value_text(static_cast<char32_t>(0xd800)), "'\\u{d800}'");
-  EXPECT_EQ(value_text("literal \"q\"\t\x7f"), "\"literal \\\"q\\\"\\t\\u007f\"");
-  EXPECT_EQ(value_text(text), "\"in an array\"");
-  EXPECT_EQ(value_text(unterminated), "\"abc\"");
-  EXPECT_EQ(value_text(null_text), "nullptr");
-  EXPECT_EQ(value_text(std::string("string")), "\"string\"");
-  EXPECT_EQ(value_text(std::string_view("view")), "\"view\"");
-  EXPECT_EQ(value_text(nullptr), "nullptr");
-  EXPECT_EQ(value_text(static_cast<const int*>(nullptr)), "nullptr");
-  EXPECT_TRUE(value_text(&number).starts_with("0x"));
-  EXPECT_EQ(value_text(value_fixture::Colour::red), "3");
-  EXPECT_EQ(value_text(value_fixture::first), "-2");
-  EXPECT_EQ(value_text(std::vector<int>{1, 2, 3}), "[1, 2, 3]");
-  EXPECT_EQ(value_text(std::vector<std::string>{}), "[]");
-  EXPECT_EQ(value_text(std::vector<std::vector<char>>{{'a'}, {}}), "[['a'], []]");
-  EXPECT_EQ(value_text(std::optional<int>(4)), "4");
-  EXPECT_EQ(value_text(std::optional<int>()), "nullopt");
-  EXPECT_EQ(value_text(std::pair(1, "one")), "(1, \"one\")");
-  EXPECT_EQ(value_text(std::tuple<>()), "()");
-  EXPECT_EQ(value_text(std::map<int, bool>{{1, true}}), "[(1, true)]");
-  EXPECT_EQ(value_text(value_fixture::Streamed{9}), "Streamed{9}");
-  EXPECT_EQ(value_text(value_fixture::Opaque{}), "<12-byte object>");
+  SUITE_CHECK_EQ(message_text(42), "42");
+  SUITE_CHECK_EQ(message_text(-7L), "-7");
+  SUITE_CHECK_EQ(message_text(std::numeric_limits<long long>::min()), "-9223372036854775808");
+  SUITE_CHECK_EQ(message_text(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615");
+  SUITE_CHECK_EQ(message_text(static_cast<unsigned char>(200)), "200");
+  SUITE_CHECK_EQ(message_text(0.1), "0.1");
+  SUITE_CHECK_EQ(message_text(0.1f), "0.1");
+  SUITE_CHECK_EQ(message_text(0.1 + 0.2), "0.30000000000000004");
+  SUITE_CHECK_EQ(message_text(1e300), "1e+300");
+  SUITE_CHECK_EQ(message_text(2.0), "2");
+  SUITE_CHECK_EQ(message_text(true), "true");
+  SUITE_CHECK_EQ(message_text('x'), "'x'");
+  SUITE_CHECK_EQ(message_text('\''), "'\\''");
+  SUITE_CHECK_EQ(message_text('\n'), "'\\n'");
+  SUITE_CHECK_EQ(message_text('\xff'), "'\\xff'");
+  SUITE_CHECK_EQ(message_text(U'\u00e9'), "'\xc3\xa9'");
+  SUITE_CHECK_EQ(message_text(static_cast<char32_t>(0xd800)), "'\\u{d800}'");
+  SUITE_CHECK_EQ(message_text("literal \"q\"\t\x7f"), "\"literal \\\"q\\\"\\t\\u007f\"");
+  SUITE_CHECK_EQ(message_text(text), "\"in an array\"");
+  SUITE_CHECK_EQ(message_text(unterminated), "\"abc\"");
+  SUITE_CHECK_EQ(message_text(null_text), "nullptr");
+  SUITE_CHECK_EQ(message_text(std::string("string")), "\"string\"");
+  SUITE_CHECK_EQ(message_text(std::string_view("view")), "\"view\"");
+  SUITE_CHECK_EQ(message_text(nullptr), "nullptr");
+  SUITE_CHECK_EQ(message_text(static_cast<const int*>(nullptr)), "nullptr");
+  SUITE_CHECK(message_text(&number).starts_with("0x"));
+  SUITE_CHECK_EQ(message_text(value_fixture::Colour::red), "3");
+  SUITE_CHECK_EQ(message_text(value_fixture::first), "-2");
+  SUITE_CHECK_EQ(message_text(std::vector<int>{1, 2, 3}), "[1, 2, 3]");
+  SUITE_CHECK_EQ(message_text(std::vector<std::string>{}), "[]");
+  SUITE_CHECK_EQ(message_text(std::vector<std::vector<char>>{{'a'}, {}}), "[['a'], []]");
+  SUITE_CHECK_EQ(message_text(std::optional<int>(4)), "4");
+  SUITE_CHECK_EQ(message_text(std::optional<int>()), "nullopt");
+  SUITE_CHECK_EQ(message_text(std::pair(1, "one")), "(1, \"one\")");
+  SUITE_CHECK_EQ(message_text(std::tuple<>()), "()");
+  SUITE_CHECK_EQ(message_text(std::map<int, bool>{{1, true}}), "[(1, true)]");
+  SUITE_CHECK_EQ(message_text(value_fixture::Streamed{9}), "Streamed{9}");
+  SUITE_CHECK_EQ(message_text(value_fixture::Opaque{}), "<12-byte object>");
 }
 
-TEST(ValueText, APathIsShownAsTheStringItIsNotAsItsParts) {
+SUITE_TEST(a_path_is_shown_as_the_string_it_is_not_as_its_parts) {
   // A path's parts are paths themselves: shown part by part, a path never ends.
-  EXPECT_EQ(value_text(std::filesystem::path("dir/file.txt")), "\"dir/file.txt\"");
-  EXPECT_EQ(value_text(std::vector<std::filesystem::path>{"a", "b/c"}), "[\"a\", \"b/c\"]");
+  SUITE_CHECK_EQ(message_text(std::filesystem::path("dir/file.txt")), "\"dir/file.txt\"");
+  SUITE_CHECK_EQ(message_text(std::vector<std::filesystem::path>{"a", "b/c"}), "[\"a\", \"b/c\"]");
 }
 
-TEST(ValueText, ComparisonsTakeIntegersByValueAndCStringsByText) {
+SUITE_TEST(comparisons_take_integers_by_value_and_c_strings_by_text) {
   const char first[] = "same";
   const char* second = "same";
   const char* null_text = nullptr;
@@ -114,8 +115,8 @@ TEST(ValueText, ComparisonsTakeIntegersByValueAndCStringsByText) {
       {holds<Comparison::not_equal>(1.0, 1.5), "1.0 != 1.5 with the operator"},
       {holds<Comparison::less_equal>(std::vector<int>{1}, std::vector<int>{1, 0}), "vectors"},
   };
-  for (const auto& [held, what] : expectations) EXPECT_TRUE(held) << what;
+  for (const auto& [held, what] : expectations) SUITE_CHECK(held, what);
 }
 
 }  // namespace
-}  // namespace suite::detail
+}  // namespace value_text

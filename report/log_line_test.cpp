@@ -1,37 +1,15 @@
-// The texts of a finished case that more than one report shares: a
-// benchmark's figures and the log file's line.
+// The log file's line for a finished case.
 
-#include <gtest/gtest.h>
-
-#include "report/bench_text.hpp"
 #include "report/log_line.hpp"
 
-namespace suite {
+#include <string_view>
+#include <suite/suite.hpp>
+
+namespace log_line {
+using namespace suite;
 namespace {
 
-TEST(BenchText, GroupsThousandsAndAlignsTheMedian) {
-  struct Case {
-    BenchSummary bench;
-    std::string_view text;
-  };
-  const Case cases[] = {
-      {{.median = 0, .deviation = 0}, "          0 ns/iter (+/- 0)"},
-      {{.median = 999, .deviation = 1000}, "        999 ns/iter (+/- 1,000)"},
-      {{.median = 1234567, .deviation = 12345}, "  1,234,567 ns/iter (+/- 12,345)"},
-      {{.median = 123456789, .deviation = 100000, .megabytes_per_second = 0},
-       "123,456,789 ns/iter (+/- 100,000) = 0 MB/s"},
-      // Wider than the column: nothing is cut.
-      {{.median = UINT64_MAX, .deviation = 7, .megabytes_per_second = 1234},
-       "18,446,744,073,709,551,615 ns/iter (+/- 7) = 1234 MB/s"},
-  };
-  for (const Case& c : cases) {
-    std::string out = "x";
-    append_bench_text(out, c.bench);
-    EXPECT_EQ(out, "x" + std::string(c.text)) << c.bench.median;
-  }
-}
-
-TEST(LogLine, NamesTheStatusAndTheCase) {
+SUITE_TEST(names_the_status_and_the_case) {
   const TestCase plain{.name = "parser::adds"};
   const TestCase with_reason{.name = "net::fetch", .ignored = true,
                              .ignore_reason = "needs\xff the network"};
@@ -56,8 +34,9 @@ TEST(LogLine, NamesTheStatusAndTheCase) {
         .bench = {.median = 1500, .deviation = 20, .megabytes_per_second = 9}},
        "      1,500 ns/iter (+/- 20) = 9 MB/s parse_large"},
   };
-  for (const Case& c : cases) EXPECT_EQ(log_line(c.result), c.line);
+  // Qualified, since this file's namespace bears the function's name.
+  for (const Case& c : cases) SUITE_CHECK_EQ(suite::log_line(c.result), c.line);
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace log_line
