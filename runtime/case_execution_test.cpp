@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <suite/suite.hpp>
+#include <suite/thread.hpp>
 #include <sys/mman.h>
-#include <thread>
 #include <unistd.h>
 
 #include "driver/case_registry.hpp"

@@ -1,10 +1,10 @@
-// Everything a test file may write with the public header, compiled on its
-// own by each compiler and standard that the header supports.
+// Everything a test file may write with the public headers, compiled on
+// their own by each compiler and standard that they support.
 
 #include <ostream>
 #include <string>
 #include <suite/suite.hpp>
-#include <thread>  // what suite::start_thread returns
+#include <suite/thread.hpp>
 #include <vector>
 
 namespace header_check {

@@ -13,6 +13,7 @@
 // A case is named after the namespaces around it: parser::rejects_empty_input.
 // Link the CMake target suite::main for a main function that runs the cases,
 // or suite::suite and return suite::run_main(argc, argv) from your own.
+// Threads whose failures fail their case: <suite/thread.hpp>.
 
 #if __cplusplus < 202002L
 #error "<suite/suite.hpp> needs C++20 or later (-std=c++20 or -std=c++23)"
@@ -195,57 +196,6 @@ class Bencher {
 
   void* measurement_;
 };
-
-namespace detail {
-
-// What a thread started by a case takes over from the starting thread: the
-// case it works for and that case's captured output.
-class ThreadInheritance {
- public:
-  // What the calling thread hands down.
-  static ThreadInheritance from_current_thread();
-  ThreadInheritance(ThreadInheritance&& other) noexcept
-      : parts_(std::exchange(other.parts_, nullptr)) {}
-  ThreadInheritance& operator=(ThreadInheritance&&) = delete;
-  ~ThreadInheritance();
-
-  // Takes it over in the calling (new) thread.
-  void adopt() const;
-
- private:
-  explicit ThreadInheritance(void* parts) noexcept : parts_(parts) {}
-  void* parts_;
-};
-
-// Fails the case that the calling thread works for with the exception being
-// handled; called from a catch block of a thread started by a case.
-void fail_with_current_exception() noexcept;
-
-}  // namespace detail
-
-// Starts a std::thread running `callable(arguments...)` that shares the
-// starting case's captured output; a failure in it fails that case. Returns
-// the std::thread, which the calling file defines by including <thread>.
-template <typename Callable, typename... Arguments>
-auto start_thread(Callable&& callable, Arguments&&... arguments) {
-  using Thread = typename detail::Deferred<std::thread, Callable>::type;
-  static_assert(requires { sizeof(Thread); }, "suite::start_thread needs #include <thread>");
-  return Thread(
-      [inheritance = detail::ThreadInheritance::from_current_thread()](
-          auto&& code, auto&&... values) {
-        inheritance.adopt();
-#if defined(__cpp_exceptions)
-        try {
-          static_cast<decltype(code)>(code)(static_cast<decltype(values)>(values)...);
-        } catch (...) {
-          detail::fail_with_current_exception();
-        }
-#else
-        static_cast<decltype(code)>(code)(static_cast<decltype(values)>(values)...);
-#endif
-      },
-      std::forward<Callable>(callable), std::forward<Arguments>(arguments)...);
-}
 
 // Lists or runs the executable's cases as the command line `argv` asks and
 // returns the exit status: 0, or 101 after a failure.

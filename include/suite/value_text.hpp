@@ -1,8 +1,8 @@
 #pragma once
 // How assertions show the values they compare. Included by <suite/suite.hpp>.
 //
-// Including <string>, <string_view> or <thread> would cost every file with
-// cases more time than the rest of the header; the standard types that this
+// Including <string> or <string_view> would cost every file with cases more
+// time than the rest of the header; the standard types that this
 // header handles are named by declaration only, and are used only from the
 // caller's file, which has included their definitions to make such a value.
 
@@ -15,15 +15,12 @@
 // This library keeps std's names in a namespace of its own, which only its
 // headers name; they are included instead of declaring anything here.
 #include <string_view>
-#include <thread>
 #else
 namespace std _GLIBCXX_VISIBILITY(default) {
 _GLIBCXX_BEGIN_NAMESPACE_VERSION
 // std::string_view's template.
 template <typename Character, typename Traits>
 class basic_string_view;
-// What suite::start_thread returns.
-class thread;
 _GLIBCXX_END_NAMESPACE_VERSION
 }  // namespace std
 #endif
