@@ -83,16 +83,13 @@ constexpr Piece shown(const T& value) noexcept {
 }
 
 // A piece of a message as the caller gives it: text (a C string, a
-// character array up to its first NUL, anything that converts to
-// std::string_view) as it is, a null C string as "nullptr", and any other
-// value as messages show values.
+// character array up to its first NUL, a string-like class) as it is, a
+// null C string as "nullptr", and any other value as messages show values.
 template <typename T>
 constexpr Piece piece_of(const T& given) {
-  if constexpr (is_c_string_v<T>) {
+  if constexpr (is_text_v<T>) {
     if (is_null_c_string(given)) return Text("nullptr");
-    return c_string_text(given);
-  } else if constexpr (converts_to_string_view<T>()) {
-    return Text(given);
+    return text_of(given);
   } else {
     return shown(given);
   }
@@ -327,26 +324,11 @@ constexpr int integer_order(Left left, Right right) noexcept {
   return std::cmp_equal(left, right) ? 0 : std::cmp_less(left, right) ? -1 : 1;
 }
 
-// Text to compare by its characters: a C string, or what converts to
-// std::string_view.
-template <typename T>
-inline constexpr bool is_text_v = is_c_string_v<T> || converts_to_string_view<T>();
-
 // Whether `Left` and `Right` compare as texts: a C string with a C string
-// or with what converts to std::string_view.
+// or with a string-like class.
 template <typename Left, typename Right>
 inline constexpr bool compared_as_text_v =
     (is_c_string_v<Left> || is_c_string_v<Right>) && is_text_v<Left> && is_text_v<Right>;
-
-// The characters of `text`, which is not a null C string.
-template <typename T>
-constexpr Text text_of(const T& text) {
-  if constexpr (is_c_string_v<T>) {
-    return c_string_text(text);
-  } else {
-    return Text(text);
-  }
-}
 
 // The order of two texts: by their bytes taken as unsigned, a text before
 // the longer ones that it begins; a null C string before any text.

@@ -1,29 +1,16 @@
 #pragma once
 // How assertions show the values they compare. Included by <suite/suite.hpp>.
 //
-// Including <string> or <string_view> would cost every file with cases more
-// time than the rest of the header; the standard types that this
-// header handles are named by declaration only, and are used only from the
-// caller's file, which has included their definitions to make such a value.
+// Including <string>, <string_view> or <optional> would cost every file with
+// cases more time than the rest of the header: the standard types that are
+// shown here are recognised by what they have (data() and size(), begin()
+// and end(), has_value(), std::tuple_size), and used only from the caller's
+// file, which has included their definitions to make such a value.
 
 #include <cstddef>
 #include <iosfwd>
 #include <type_traits>
 #include <utility>
-
-#if defined(_LIBCPP_VERSION)
-// This library keeps std's names in a namespace of its own, which only its
-// headers name; they are included instead of declaring anything here.
-#include <string_view>
-#else
-namespace std _GLIBCXX_VISIBILITY(default) {
-_GLIBCXX_BEGIN_NAMESPACE_VERSION
-// std::string_view's template.
-template <typename Character, typename Traits>
-class basic_string_view;
-_GLIBCXX_END_NAMESPACE_VERSION
-}  // namespace std
-#endif
 
 namespace suite::detail {
 
@@ -34,26 +21,10 @@ struct Deferred {
   using type = Type;
 };
 
-// std::string_view, looked at only where a value of type `Dependent` is shown.
-template <typename Dependent>
-using DeferredStringView =
-    typename Deferred<std::basic_string_view<char, std::char_traits<char>>, Dependent>::type;
-
 // std::string (which <iosfwd> declares), looked at only where a value of
 // type `Dependent` is shown.
 template <typename Dependent>
 using DeferredString = typename Deferred<std::string, Dependent>::type;
-
-// Whether a `const T&` converts implicitly to std::string_view. Only a file
-// that has the view's definition can have a value that converts to it.
-template <typename T, typename View = DeferredStringView<T>>
-consteval bool converts_to_string_view() {
-  if constexpr (std::is_class_v<T> && requires { sizeof(View); }) {
-    return std::is_convertible_v<const T&, View>;
-  } else {
-    return false;
-  }
-}
 
 // Whether a `const T&` converts implicitly to std::string.
 template <typename T, typename String = DeferredString<T>>
@@ -76,9 +47,21 @@ constexpr To converted(const From& value) noexcept {
   }
 }
 
-// A run of characters that the caller keeps alive, as the framework's
-// functions take text: a C string, or anything that converts to
-// std::string_view.
+// A class that holds text: data() gives its characters and size() their
+// number, and it has character traits, as std::string, std::string_view and
+// their kin do. A container of characters (std::vector<char>) has data()
+// and size() too, but no traits: it is a sequence of values, not a text.
+template <typename T>
+concept string_like = std::is_class_v<T> && requires(const T& text) {
+  typename T::traits_type;
+  text.data();
+  text.size();
+  requires std::is_convertible_v<decltype(text.data()), const char*>;
+  requires std::is_convertible_v<decltype(text.size()), std::size_t>;
+};
+
+// A run of characters that the caller keeps alive: a C string, or any
+// string-like class.
 struct Text {
   const char* data = nullptr;  // the first character, not necessarily followed by a NUL
   std::size_t size = 0;        // the number of characters
@@ -88,14 +71,9 @@ struct Text {
   constexpr Text(const char* text) noexcept : data(text), size(__builtin_strlen(text)) {}
   // The `length` characters at `text`.
   constexpr Text(const char* text, std::size_t length) noexcept : data(text), size(length) {}
-  // The characters of `text`, as its std::string_view shows them.
-  template <typename T>
-    requires(converts_to_string_view<T>())
-  constexpr Text(const T& text) {
-    const DeferredStringView<T> view = text;
-    data = view.data();
-    size = view.size();
-  }
+  // The characters that `text` holds.
+  template <string_like T>
+  constexpr Text(const T& text) : data(text.data()), size(converted<std::size_t>(text.size())) {}
 };
 
 // The text of an assertion message's value as it is built; the library owns
@@ -160,6 +138,20 @@ constexpr Text c_string_text(const T& text) {
     return {text, length};
   } else {
     return text;
+  }
+}
+
+// Text to take by its characters: a C string, or a string-like class.
+template <typename T>
+inline constexpr bool is_text_v = is_c_string_v<T> || string_like<T>;
+
+// The characters of `text`, which is not a null C string.
+template <typename T>
+constexpr Text text_of(const T& text) {
+  if constexpr (is_c_string_v<T>) {
+    return c_string_text(text);
+  } else {
+    return Text(text);
   }
 }
 
@@ -247,7 +239,7 @@ void append_value(ValueText& out, const T& value) {
   } else if constexpr (is_c_string_v<T>) {
     if (is_null_c_string(value)) return append_pointer(out, nullptr);
     append_quoted_string(out, c_string_text(value));
-  } else if constexpr (converts_to_string_view<T>()) {
+  } else if constexpr (string_like<T>) {
     append_quoted_string(out, Text(value));
   } else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const void*>) {
     append_pointer(out, value);
