@@ -5,6 +5,7 @@
 #include <string>
 #include <suite/suite.hpp>
 #include <suite/thread.hpp>
+#include <type_traits>
 #include <vector>
 
 namespace header_check {
@@ -36,6 +37,10 @@ SUITE_TEST(starts_a_thread, SUITE_MUST_FAIL("in the thread")) {
 SUITE_TEST(ignored, SUITE_IGNORE, SUITE_MUST_FAIL) { suite::fatal("never runs"); }
 
 SUITE_TEST(ignored_with_reason, SUITE_IGNORE("a reason")) {}
+
+// Only the framework makes a Bencher, and a body does not copy it.
+static_assert(!std::is_constructible_v<suite::Bencher, void*>);
+static_assert(!std::is_copy_constructible_v<suite::Bencher>);
 
 SUITE_BENCH(measures, suite::Bencher& bencher) {
   bencher.bytes = 64;

@@ -124,7 +124,8 @@ T black_box(T&& value) noexcept(std::is_nothrow_constructible_v<T, T&&>) {
   return static_cast<T&&>(value);
 }
 
-// What a benchmark's body receives: it hands the code to measure to iter().
+// What a benchmark's body receives from the framework: it hands the code to
+// measure to iter().
 class Bencher {
  public:
   // Bytes that one iteration handles; when set, reports show MB/s.
@@ -146,10 +147,17 @@ class Bencher {
     });
   }
 
-  // A bencher for the run to measure with; `measurement` is the run's own.
-  explicit Bencher(void* measurement) noexcept : measurement_(measurement) {}
+  // Not copied: the bytes set on a copy would never reach the report.
+  Bencher(const Bencher&) = delete;
+  Bencher& operator=(const Bencher&) = delete;
 
  private:
+  friend struct detail::BencherFactory;
+
+  // A bencher that measures with `measurement`, the run's own; null when
+  // the benchmark runs as a test.
+  explicit Bencher(void* measurement) noexcept : measurement_(measurement) {}
+
   // Runs batches of iterations through `batch` until the measurement is done.
   void run_batches(void* closure, void (*batch)(void* closure, std::uint64_t iterations));
 

@@ -11,6 +11,10 @@ class Bencher;
 
 namespace detail {
 
+// Makes the Bencher that a benchmark's body receives; the runtime defines
+// it, as only the framework makes one.
+struct BencherFactory;
+
 // The marks a case may carry.
 struct CaseMarks {
   bool ignored = false;
