@@ -1,7 +1,7 @@
 #include "driver/case_registry.hpp"
 
 #include <algorithm>
-#include <suite/suite.hpp>
+#include <suite/detail/case_definition.hpp>
 
 #include "platform/fatal_error.hpp"
 

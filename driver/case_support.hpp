@@ -5,7 +5,7 @@
 // start of an executable without cases.
 
 #include <span>
-#include <suite/suite.hpp>
+#include <suite/detail/case_definition.hpp>
 #include <sys/types.h>
 
 #include "driver/run_configuration.hpp"

@@ -1,8 +1,10 @@
-// What the macros and functions of <suite/suite.hpp> call in a case.
+// What the macros and functions of <suite/suite.hpp> and <suite/thread.hpp>
+// call in a case.
 
 #include <exception>
 #include <memory>
 #include <span>
+#include <suite/detail/thread_inheritance.hpp>
 #include <suite/suite.hpp>
 
 #include "platform/fatal_error.hpp"

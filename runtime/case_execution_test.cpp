@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 #include <suite/suite.hpp>
+#include <suite/thread.hpp>
 #include <sys/mman.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>

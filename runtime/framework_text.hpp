@@ -4,7 +4,7 @@
 
 #include <string>
 #include <string_view>
-#include <suite/suite.hpp>
+#include <suite/detail/text.hpp>
 
 namespace suite::detail {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <sstream>
-#include <suite/value_text.hpp>
+#include <suite/detail/value_text.hpp>
 
 #include "platform/escaped_text.hpp"
 #include "platform/number_format.hpp"

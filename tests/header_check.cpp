@@ -1,10 +1,11 @@
-// Everything a test file may write with the public header, compiled on its
-// own by each compiler and standard that the header supports.
+// Everything a test file may write with the public headers, compiled on
+// their own by each compiler and standard that they support.
 
 #include <ostream>
 #include <string>
 #include <suite/suite.hpp>
-#include <thread>  // what suite::start_thread returns
+#include <suite/thread.hpp>
+#include <type_traits>
 #include <vector>
 
 namespace header_check {
@@ -36,6 +37,10 @@ SUITE_TEST(starts_a_thread, SUITE_MUST_FAIL("in the thread")) {
 SUITE_TEST(ignored, SUITE_IGNORE, SUITE_MUST_FAIL) { suite::fatal("never runs"); }
 
 SUITE_TEST(ignored_with_reason, SUITE_IGNORE("a reason")) {}
+
+// Only the framework makes a Bencher, and a body does not copy it.
+static_assert(!std::is_constructible_v<suite::Bencher, void*>);
+static_assert(!std::is_copy_constructible_v<suite::Bencher>);
 
 SUITE_BENCH(measures, suite::Bencher& bencher) {
   bencher.bytes = 64;

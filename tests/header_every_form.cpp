@@ -25,6 +25,13 @@ struct PairError {
   Second second;
 };
 
+// Text of the user's own, as the standard strings hold theirs.
+struct Name {
+  using traits_type = std::char_traits<char>;
+  constexpr const char* data() const { return "name"; }
+  constexpr std::size_t size() const { return 4; }
+};
+
 int answer() { return 42; }
 bool holds() { return true; }
 
@@ -43,6 +50,7 @@ SUITE_TEST(conditions) {
   SUITE_CHECK(!no_text);
   SUITE_CHECK(count == THREE, "count is ", count);
   SUITE_CHECK(std::optional<int>(1), std::optional<int>(), std::vector<int>{1, 2});
+  SUITE_CHECK(flag, Name{}, std::vector<char>{'a'});
 }
 
 SUITE_TEST(comparisons) {
@@ -62,6 +70,7 @@ SUITE_TEST(comparisons) {
   SUITE_ASSERT_NE(std::string("other"), same_text);
   SUITE_ASSERT_LT(std::string_view("abc"), "abd");
   SUITE_ASSERT_EQ(path, std::filesystem::path("dir/file"));
+  SUITE_ASSERT_EQ(Name{}, "name");
   SUITE_ASSERT_EQ(Colour::red, Colour::red);
   SUITE_ASSERT_EQ('c', 'c');
   SUITE_ASSERT_EQ(U'\u00e9', U'\u00e9');
@@ -98,6 +107,8 @@ SUITE_TEST(throws) {
   SUITE_CHECK_THROWS(throw 1, int);
 }
 #endif
+
+SUITE_TEST(ignored, SUITE_IGNORE(std::string_view("a reason")), SUITE_MUST_FAIL(Name{})) {}
 
 SUITE_TEST(fatal, SUITE_MUST_FAIL("row 3")) {
   const std::string tail = " of 9";

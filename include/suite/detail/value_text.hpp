@@ -1,32 +1,18 @@
 #pragma once
-// How assertions show the values they compare. Included by <suite/suite.hpp>.
+// How assertions show the values they compare.
 //
-// Including <string>, <string_view> or <thread> would cost every file with
-// cases more time than the rest of the header; the standard types that this
-// header handles are named by declaration only, and are used only from the
-// caller's file, which has included their definitions to make such a value.
+// Including <string>, <string_view> or <optional> would cost every file with
+// cases more time than the rest of the header: the standard types that are
+// shown here are recognised by what they have (data() and size(), begin()
+// and end(), has_value(), std::tuple_size), and used only from the caller's
+// file, which has included their definitions to make such a value.
 
 #include <cstddef>
 #include <iosfwd>
 #include <type_traits>
 #include <utility>
 
-#if defined(_LIBCPP_VERSION)
-// This library keeps std's names in a namespace of its own, which only its
-// headers name; they are included instead of declaring anything here.
-#include <string_view>
-#include <thread>
-#else
-namespace std _GLIBCXX_VISIBILITY(default) {
-_GLIBCXX_BEGIN_NAMESPACE_VERSION
-// std::string_view's template.
-template <typename Character, typename Traits>
-class basic_string_view;
-// What suite::start_thread returns.
-class thread;
-_GLIBCXX_END_NAMESPACE_VERSION
-}  // namespace std
-#endif
+#include "text.hpp"
 
 namespace suite::detail {
 
@@ -37,26 +23,10 @@ struct Deferred {
   using type = Type;
 };
 
-// std::string_view, looked at only where a value of type `Dependent` is shown.
-template <typename Dependent>
-using DeferredStringView =
-    typename Deferred<std::basic_string_view<char, std::char_traits<char>>, Dependent>::type;
-
 // std::string (which <iosfwd> declares), looked at only where a value of
 // type `Dependent` is shown.
 template <typename Dependent>
 using DeferredString = typename Deferred<std::string, Dependent>::type;
-
-// Whether a `const T&` converts implicitly to std::string_view. Only a file
-// that has the view's definition can have a value that converts to it.
-template <typename T, typename View = DeferredStringView<T>>
-consteval bool converts_to_string_view() {
-  if constexpr (std::is_class_v<T> && requires { sizeof(View); }) {
-    return std::is_convertible_v<const T&, View>;
-  } else {
-    return false;
-  }
-}
 
 // Whether a `const T&` converts implicitly to std::string.
 template <typename T, typename String = DeferredString<T>>
@@ -67,39 +37,6 @@ consteval bool converts_to_string() {
     return false;
   }
 }
-
-// `value` as a `To`. A cast of a value to its own type is useless, and
-// warned of where its type is known; it is left out then.
-template <typename To, typename From>
-constexpr To converted(const From& value) noexcept {
-  if constexpr (std::is_same_v<To, From>) {
-    return value;
-  } else {
-    return static_cast<To>(value);
-  }
-}
-
-// A run of characters that the caller keeps alive, as the framework's
-// functions take text: a C string, or anything that converts to
-// std::string_view.
-struct Text {
-  const char* data = nullptr;  // the first character, not necessarily followed by a NUL
-  std::size_t size = 0;        // the number of characters
-
-  constexpr Text() noexcept = default;
-  // The characters of `text` up to its NUL.
-  constexpr Text(const char* text) noexcept : data(text), size(__builtin_strlen(text)) {}
-  // The `length` characters at `text`.
-  constexpr Text(const char* text, std::size_t length) noexcept : data(text), size(length) {}
-  // The characters of `text`, as its std::string_view shows them.
-  template <typename T>
-    requires(converts_to_string_view<T>())
-  constexpr Text(const T& text) {
-    const DeferredStringView<T> view = text;
-    data = view.data();
-    size = view.size();
-  }
-};
 
 // The text of an assertion message's value as it is built; the library owns
 // its storage.
@@ -128,43 +65,6 @@ void append_opaque(ValueText& out, std::size_t size);
 // Appends what `insert` writes of `value` to a std::ostream.
 void append_streamed(ValueText& out, const void* value,
                      void (*insert)(std::ostream& stream, const void* value));
-
-// A character type: char, wchar_t or one of the UTF code units.
-template <typename T>
-inline constexpr bool is_character_v =
-    std::is_same_v<std::remove_cv_t<T>, char> || std::is_same_v<std::remove_cv_t<T>, wchar_t> ||
-    std::is_same_v<std::remove_cv_t<T>, char8_t> ||
-    std::is_same_v<std::remove_cv_t<T>, char16_t> ||
-    std::is_same_v<std::remove_cv_t<T>, char32_t>;
-
-// A pointer to char or an array of char: text that ends at its first NUL.
-template <typename T>
-inline constexpr bool is_c_string_v =
-    (std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) ||
-    (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>);
-
-// Whether the C string `text` is a null pointer.
-template <typename T>
-constexpr bool is_null_c_string(const T& text) noexcept {
-  if constexpr (std::is_pointer_v<T>) {
-    return text == nullptr;
-  } else {
-    return false;
-  }
-}
-
-// The text of a C string `text` that is not null: up to its first NUL, and
-// within the bounds of an array.
-template <typename T>
-constexpr Text c_string_text(const T& text) {
-  if constexpr (std::is_array_v<T>) {
-    std::size_t length = 0;
-    while (length < std::extent_v<T> && text[length] != '\0') ++length;
-    return {text, length};
-  } else {
-    return text;
-  }
-}
 
 // Ranges and tuples are taken apart with the functions that argument-
 // dependent lookup finds for them (the standard's own for standard types),
@@ -250,7 +150,7 @@ void append_value(ValueText& out, const T& value) {
   } else if constexpr (is_c_string_v<T>) {
     if (is_null_c_string(value)) return append_pointer(out, nullptr);
     append_quoted_string(out, c_string_text(value));
-  } else if constexpr (converts_to_string_view<T>()) {
+  } else if constexpr (string_like<T>) {
     append_quoted_string(out, Text(value));
   } else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const void*>) {
     append_pointer(out, value);
