@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <expected>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -80,6 +81,9 @@ SUITE_TEST(shows_values_as_cxx_users_write_them) {
   SUITE_CHECK_EQ(message_text(std::vector<std::vector<char>>{{'a'}, {}}), "[['a'], []]");
   SUITE_CHECK_EQ(message_text(std::optional<int>(4)), "4");
   SUITE_CHECK_EQ(message_text(std::optional<int>()), "nullopt");
+  SUITE_CHECK_EQ(message_text(std::expected<int, std::string>(4)), "4");
+  SUITE_CHECK_EQ(message_text(std::expected<int, std::string>(std::unexpect, "gone")),
+                 "unexpected(\"gone\")");
   SUITE_CHECK_EQ(message_text(std::pair(1, "one")), "(1, \"one\")");
   SUITE_CHECK_EQ(message_text(std::tuple<>()), "()");
   SUITE_CHECK_EQ(message_text(std::map<int, bool>{{1, true}}), "[(1, true)]");

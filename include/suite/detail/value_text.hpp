@@ -126,6 +126,10 @@ concept optional_like = requires(const T& value) {
   *value;
 };
 
+// A type that holds a value or else an error, which error() gives.
+template <typename T>
+concept expected_like = optional_like<T> && requires(const T& value) { value.error(); };
+
 // A type that operator<< writes to a std::ostream.
 template <typename T>
 concept streamable = requires(std::ostream& stream, const T& value) { stream << value; };
@@ -171,6 +175,11 @@ void append_value(ValueText& out, const T& value) {
   } else if constexpr (lookup::is_range_of_itself<T>() && converts_to_string<T>()) {
     const DeferredString<T> text = value;
     append_quoted_string(out, Text(text));
+  } else if constexpr (expected_like<T>) {
+    if (value.has_value()) return append_value(out, *value);
+    append_text(out, "unexpected(");
+    append_value(out, value.error());
+    append_text(out, ")");
   } else if constexpr (optional_like<T>) {
     if (!value.has_value()) return append_text(out, "nullopt");
     append_value(out, *value);
