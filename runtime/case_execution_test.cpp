@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "driver/case_registry.hpp"
+#include "test_support/gcc_positions.hpp"
 
 namespace execution_fixture {
 
@@ -121,9 +122,10 @@ TEST(CaseExecution, AFailureIsReportedAtItsPositionAndEndsTheBody) {
   EXPECT_EQ(ran.failures.first_message(), "assertion failed: 1 + 1 == 3");
   EXPECT_EQ(host.recorded, std::vector<std::string>{"assertion failed: 1 + 1 == 3"});
   EXPECT_NE(host.reports().find("thread 'execution_fixture::fails' ("), std::string::npos);
-  EXPECT_NE(host.reports().find(") failed at runtime/case_execution_test.cpp:" +
-                                std::to_string(execution_fixture::kAssertionLine) +
-                                ":3:\nassertion failed: 1 + 1 == 3\n"),
+  EXPECT_NE(with_gcc_positions(host.reports())
+                .find(") failed at runtime/case_execution_test.cpp:" +
+                      std::to_string(execution_fixture::kAssertionLine) +
+                      ":3:\nassertion failed: 1 + 1 == 3\n"),
             std::string::npos)
       << host.reports();
   EXPECT_EQ(host.reports().find("never reached"), std::string::npos);
@@ -147,7 +149,8 @@ TEST(CaseExecution, UncaughtExceptionsAndSwallowedFailuresFailTheCase) {
   for (const auto& [name, report] : cases) {
     RecordingHost host;
     EXPECT_TRUE(run(name, host).failures.failed()) << name;
-    EXPECT_NE(host.reports().find(report), std::string::npos) << host.reports();
+    EXPECT_NE(with_gcc_positions(host.reports()).find(report), std::string::npos)
+        << host.reports();
   }
 }
 
