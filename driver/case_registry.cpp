@@ -17,7 +17,8 @@ namespace suite {
 namespace {
 
 // The compilers write the naming function's return type first, then its
-// qualified name: "constexpr suite::detail::QualifiedName a::b::suite_name_x()".
+// qualified name, in the unnamed namespace that the case's definition puts it
+// in: "constexpr suite::detail::QualifiedName a::b::{anonymous}::suite_name_x()".
 constexpr std::string_view kReturnType = "QualifiedName ";
 constexpr std::string_view kNamingFunction = "suite_name_";
 constexpr std::string_view kUnnamedNamespaces[] = {"{anonymous}", "(anonymous namespace)"};

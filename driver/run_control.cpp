@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,20 @@ Duration bench_time_limit_of(std::span<const TestCase> selected) {
     return test_case.kind == CaseKind::benchmark && !test_case.ignored;
   });
   return measures ? bench_time_limit_from_environment() : Duration{};
+}
+
+// `cases` with the tests first, then the benchmarks, each in the order
+// given. Copied, not partitioned in place: libstdc++ 12's stable partition
+// takes its buffer from the deprecated std::get_temporary_buffer, which
+// Clang warns of inside the library's own header.
+std::vector<TestCase> tests_then_benchmarks(std::span<const TestCase> cases) {
+  std::vector<TestCase> ordered;
+  ordered.reserve(cases.size());
+  for (const CaseKind kind : {CaseKind::test, CaseKind::benchmark}) {
+    std::ranges::copy_if(cases, std::back_inserter(ordered),
+                         [kind](const TestCase& test_case) { return test_case.kind == kind; });
+  }
+  return ordered;
 }
 
 // The run's side of the case events: the tally, the report and the log.
@@ -141,10 +156,11 @@ IoResult<bool> run_suite(const RunConfiguration& configuration, SuiteTable table
   for (TestCase& test_case : selected) {
     if (test_case.kind == CaseKind::test && !options.include_tests) test_case.ignored = true;
   }
-  const auto benchmarks = std::ranges::stable_partition(
-      selected, [](const TestCase& test_case) { return test_case.kind == CaseKind::test; });
-  const std::span<const TestCase> tests(selected.begin(), benchmarks.begin());
-  if (seed) shuffle_cases(std::span(selected.begin(), benchmarks.begin()), *seed);
+  selected = tests_then_benchmarks(selected);
+  const auto first_benchmark = std::ranges::find(selected, CaseKind::benchmark, &TestCase::kind);
+  const std::span<TestCase> tests(selected.begin(), first_benchmark);
+  const std::span<const TestCase> benchmarks(first_benchmark, selected.end());
+  if (seed) shuffle_cases(tests, *seed);
   CaseRun run(options, writer, tally, log);
   SUITE_TRY(run_cases(tests, configuration, configuration.thread_count, bench_time_limit, run));
   SUITE_TRY(run_cases(benchmarks, configuration, 1, bench_time_limit, run));

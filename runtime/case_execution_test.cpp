@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/case_registry.hpp"
+#include "test_support/gcc_positions.hpp"
 
 // The bodies that the tests below run as cases. They are plain functions
 // rather than SUITE_TEST cases: this executable runs every case it has, and
@@ -192,7 +193,7 @@ SUITE_TEST(a_failure_is_reported_at_its_position_and_ends_the_body) {
   const Ran ran = run("fails", host);
   SUITE_CHECK_EQ(ran.failures.first_message(), "assertion failed: 1 + 1 == 3");
   SUITE_CHECK_EQ(host.recorded, std::vector<std::string>{"assertion failed: 1 + 1 == 3"});
-  const std::string reports = host.reports();
+  const std::string reports = with_gcc_positions(host.reports());
   SUITE_CHECK(reports.find("thread 'execution_fixture::fails' (") != std::string::npos,
               "reports: ", reports);
   const std::string report = ") failed at runtime/case_execution_test.cpp:" +
@@ -221,7 +222,7 @@ SUITE_TEST(uncaught_exceptions_and_swallowed_failures_fail_the_case) {
   for (const auto& [name, report] : cases) {
     RecordingHost host;
     SUITE_CHECK(run(name, host).failures.failed(), name, " did not fail");
-    const std::string reports = host.reports();
+    const std::string reports = with_gcc_positions(host.reports());
     SUITE_CHECK(reports.find(report) != std::string::npos, name, " reported: ", reports);
   }
 }

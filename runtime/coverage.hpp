@@ -3,7 +3,7 @@
 // with the counts of the process it was forked from; it clears them, so
 // that nothing counts twice, and writes its own before it ends, since it
 // ends without the exit handlers that would write them. Only programs built
-// for coverage (GCC's --coverage, Clang's -fprofile-instr-generate) have
+// for coverage (--coverage, Clang's -fprofile-instr-generate) have
 // counts; for the others these do nothing. (With GCC, the fork itself
 // clears the worker's counts: see fork_worker_process in the header.)
 

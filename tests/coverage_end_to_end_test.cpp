@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 #include "test_support/test_files.hpp"
@@ -23,7 +24,13 @@ struct CoverageFixture {
   std::string object;
 };
 
-bool gcov_is_missing() { return std::system("command -v gcov >/dev/null 2>&1") != 0; }
+// GCOV_COMMAND is gcov, or llvm-cov's gcov for a build with Clang; its first
+// word is the program.
+bool gcov_is_missing() {
+  const std::string_view command = GCOV_COMMAND;
+  const std::string program(command.substr(0, command.find(' ')));
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) != 0;
+}
 
 // Runs the fixture's two cases on two workers, from counts of zero.
 void run_counted(const CoverageFixture& fixture) {
@@ -42,8 +49,8 @@ void run_counted(const CoverageFixture& fixture) {
 // the line ending with `marker`: "#####" for a line never run.
 std::string count_of(const CoverageFixture& fixture, const std::string& marker) {
   const TemporaryDirectory directory;
-  const std::string command =
-      "cd " + directory.path("") + " && gcov --stdout " + fixture.object + " 2>/dev/null";
+  const std::string command = "cd " + directory.path("") + " && " GCOV_COMMAND " --stdout " +
+                              fixture.object + " 2>/dev/null";
   FILE* gcov = popen(command.c_str(), "r");
   std::string listing;
   char buffer[4096];
@@ -61,7 +68,7 @@ std::string count_of(const CoverageFixture& fixture, const std::string& marker) 
 }
 
 TEST(Coverage, WithLibgcovsFunctionsLinkedEachWorkerCountsOnlyWhatItRan) {
-  if (gcov_is_missing()) GTEST_SKIP() << "gcov is not installed";
+  if (gcov_is_missing()) GTEST_SKIP() << GCOV_COMMAND " is not installed";
   const CoverageFixture fixture{FIXTURE_COVERAGE_LINKED, FIXTURE_COVERAGE_LINKED_OBJECT};
   ASSERT_NO_FATAL_FAILURE(run_counted(fixture));
   // Each of the two cases runs the line once, each in its own worker.
@@ -70,7 +77,7 @@ TEST(Coverage, WithLibgcovsFunctionsLinkedEachWorkerCountsOnlyWhatItRan) {
 }
 
 TEST(Coverage, LinesRunInCasesCountAsUsersBuildForCoverage) {
-  if (gcov_is_missing()) GTEST_SKIP() << "gcov is not installed";
+  if (gcov_is_missing()) GTEST_SKIP() << GCOV_COMMAND " is not installed";
   const CoverageFixture fixture{FIXTURE_COVERAGE, FIXTURE_COVERAGE_OBJECT};
   ASSERT_NO_FATAL_FAILURE(run_counted(fixture));
   EXPECT_EQ(count_of(fixture, kCaseLine), "2");

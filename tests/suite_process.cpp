@@ -20,6 +20,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "test_support/gcc_positions.hpp"
+
 namespace suite::testing {
 namespace {
 
@@ -197,7 +199,8 @@ Outcome collect(const Invocation& invocation, pid_t child, int out_read, int err
   outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   outcome.peak_resident_kib = usage.ru_maxrss;
-  outcome.out = with_zero_elapsed_time(std::move(outcome.out));
+  outcome.out = with_gcc_positions(with_zero_elapsed_time(std::move(outcome.out)));
+  outcome.err = with_gcc_positions(std::move(outcome.err));
   return outcome;
 }
 

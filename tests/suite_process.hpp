@@ -53,7 +53,8 @@ struct Invocation {
 // What the child wrote and how it ended.
 struct Outcome {
   // Standard output, when the test could read it, with the summary's
-  // elapsed time written as 0.00s (see with_zero_elapsed_time).
+  // elapsed time written as 0.00s (see with_zero_elapsed_time). Both
+  // streams give source positions as GCC places them (with_gcc_positions).
   std::string out;
   std::string err;  // standard error
   int exit_status = -1;  // the exit status, or -1 when a signal ended it

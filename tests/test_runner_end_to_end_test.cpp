@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "test_support/gcc_positions.hpp"
 #include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
@@ -144,7 +145,7 @@ TEST(TestRunnerEndToEnd, XmlOutputFileReceivesTheJunitDocumentBesideTheConsoleRe
   const Outcome outcome = run_with({{"XML_OUTPUT_FILE", xml}});
   EXPECT_EQ(outcome.out, read_file(kExpected + "run.txt"));
   EXPECT_EQ(outcome.exit_status, 101);
-  const std::string document = read_file(xml);
+  const std::string document = with_gcc_positions(read_file(xml));
   EXPECT_EQ(normalized(document), read_file(kExpected + "run.xml"));
   EXPECT_TRUE(python_accepts(
       "import sys, xml.dom.minidom\n"

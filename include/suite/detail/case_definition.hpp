@@ -120,10 +120,16 @@ struct CaseDefinition {
 
 // Defines the case's naming function and its definition, and puts a pointer
 // to the definition into the section that the run reads the table from: no
-// code runs at start-up to register a case.
+// code runs at start-up to register a case. The naming function sits in an
+// unnamed namespace of its own, which the case's name leaves out: Clang
+// leaves an inline namespace out of __PRETTY_FUNCTION__ where the name that
+// it directly holds is found without it, and an unnamed namespace has no
+// name to find.
 #define SUITE_DETAIL_REGISTER(identifier, benchmark, test, bench, ...)          \
-  static constexpr ::suite::detail::QualifiedName suite_name_##identifier() {   \
+  namespace {                                                                   \
+  constexpr ::suite::detail::QualifiedName suite_name_##identifier() {          \
     return {__PRETTY_FUNCTION__};                                               \
+  }                                                                             \
   }                                                                             \
   static constexpr ::suite::detail::CaseDefinition suite_definition_##identifier{ \
       suite_name_##identifier().text,                                           \
