@@ -14,36 +14,47 @@ ConsoleOutput ConsoleOutput::terminal(ColorTerminal terminal) {
 
 ConsoleOutput ConsoleOutput::file(OutputFile file) { return ConsoleOutput(std::move(file)); }
 
+void ConsoleOutput::keep(IoResult<> result) {
+  if (status_ && !result) status_ = std::move(result);
+}
+
 // Plain standard output is tested first, with one comparison as when it had
 // only the terminal beside it: starts that write a few lines should not pay
 // for the rarer targets.
-IoResult<> ConsoleOutput::write(std::string_view text) {
-  if (std::holds_alternative<Plain>(target_)) return standard_output().write(text);
-  if (ColorTerminal* terminal = color_terminal()) return terminal->write(text);
-  return std::get_if<OutputFile>(&target_)->write(text);
+void ConsoleOutput::write(std::string_view text) {
+  if (!status_) return;
+  if (std::holds_alternative<Plain>(target_)) return keep(standard_output().write(text));
+  if (ColorTerminal* terminal = color_terminal()) return keep(terminal->write(text));
+  keep(std::get_if<OutputFile>(&target_)->write(text));
 }
 
-IoResult<> ConsoleOutput::flush() {
-  if (std::holds_alternative<Plain>(target_)) return standard_output().flush();
-  if (ColorTerminal* terminal = color_terminal()) return terminal->flush();
+void ConsoleOutput::flush() {
+  if (!status_) return;
+  if (std::holds_alternative<Plain>(target_)) return keep(standard_output().flush());
+  if (ColorTerminal* terminal = color_terminal()) return keep(terminal->flush());
   // A file is written unbuffered: nothing waits.
-  return {};
 }
 
-IoResult<> ConsoleOutput::write_and_flush(std::string_view text) {
-  if (std::holds_alternative<Plain>(target_)) return standard_output().write_and_flush(text);
-  SUITE_TRY(write(text));
-  return flush();
+void ConsoleOutput::write_and_flush(std::string_view text) {
+  if (!status_) return;
+  if (std::holds_alternative<Plain>(target_))
+    return keep(standard_output().write_and_flush(text));
+  write(text);
+  flush();
 }
 
-IoResult<> ConsoleOutput::append_foreground_sequence(std::string& out, std::uint32_t colour) {
+void ConsoleOutput::write_colored_and_flush(std::string_view text, std::uint32_t colour) {
+  if (!status_) return;
+  // Either sequence may be empty; the reset goes out even without a colour.
+  std::string piece;
   ColorTerminal* terminal = color_terminal();
-  return terminal != nullptr ? terminal->append_foreground_sequence(out, colour) : IoResult<>();
-}
-
-IoResult<> ConsoleOutput::append_reset_sequence(std::string& out) {
-  ColorTerminal* terminal = color_terminal();
-  return terminal != nullptr ? terminal->append_reset_sequence(out) : IoResult<>();
+  if (terminal != nullptr) keep(terminal->append_foreground_sequence(piece, colour));
+  piece += text;
+  const IoResult<> reset = terminal != nullptr ? terminal->append_reset_sequence(piece)
+                                               : IoResult<>();
+  write(piece);
+  keep(reset);
+  flush();
 }
 
 }  // namespace suite

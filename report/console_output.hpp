@@ -15,7 +15,10 @@
 
 namespace suite {
 
-// The output of one listing or run.
+// The output of one listing or run. Its error is sticky: the first write,
+// flush or colour sequence that fails is kept, and every later write and
+// flush is dropped, so that a writer writes the pieces of an event one after
+// the other and asks status() once, where the event ends.
 class ConsoleOutput {
  public:
   // Plain standard output, locked for each write.
@@ -29,17 +32,21 @@ class ConsoleOutput {
   static ConsoleOutput file(OutputFile file);
 
   // Writes all of `text`.
-  IoResult<> write(std::string_view text);
+  void write(std::string_view text);
   // Writes out whatever is buffered.
-  IoResult<> flush();
+  void flush();
   // Writes all of `text` and writes out whatever is buffered.
-  IoResult<> write_and_flush(std::string_view text);
-  // Appends to `out` the sequence that selects the palette colour `colour`,
-  // when the output is a colour terminal that has that colour.
-  IoResult<> append_foreground_sequence(std::string& out, std::uint32_t colour);
-  // Appends to `out` the sequence that resets the colour, when the output
-  // is a colour terminal that has one.
-  IoResult<> append_reset_sequence(std::string& out);
+  void write_and_flush(std::string_view text);
+  // Writes `text` between the sequence that selects the palette colour
+  // `colour` and the one that resets it, as far as the output is a colour
+  // terminal that has them, and flushes. A colour that cannot be made keeps
+  // the text back; a reset that cannot be made fails after the text is
+  // written, before the flush.
+  void write_colored_and_flush(std::string_view text, std::uint32_t colour);
+
+  // Success while nothing has failed; else the first error, after which
+  // nothing more was written.
+  IoResult<> status() const { return status_; }
 
  private:
   // Plain output, holding the lock when it is held for the output's life.
@@ -49,8 +56,11 @@ class ConsoleOutput {
   explicit ConsoleOutput(Target target) : target_(std::move(target)) {}
   // The colour terminal, when the output goes through one.
   ColorTerminal* color_terminal() { return std::get_if<ColorTerminal>(&target_); }
+  // Keeps the error of `result` unless an earlier one is kept.
+  void keep(IoResult<> result);
 
   Target target_;
+  IoResult<> status_;
 };
 
 }  // namespace suite

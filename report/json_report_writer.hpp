@@ -12,7 +12,8 @@ namespace suite {
 // Writes each event as one complete line in a single write call and never
 // flushes: the line-buffered standard output passes a line on at its line
 // feed, so each line reaches the descriptor whole. Remembers nothing from
-// one event to the next and never writes a control sequence.
+// one event to the next but the output's first error, and never writes a
+// control sequence.
 class JsonReportWriter final : public ReportWriter {
  public:
   // A writer on `output`.
@@ -30,6 +31,9 @@ class JsonReportWriter final : public ReportWriter {
   IoResult<bool> run_finish(const RunTally& tally) override;
 
  private:
+  // Writes `line`, the whole of an event, and yields the output's status.
+  IoResult<> write_event(std::string_view line);
+
   ConsoleOutput output_;
   ReportSettings settings_;
   // Reused for the line of every case, so that a table of any size costs
