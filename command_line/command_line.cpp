@@ -26,8 +26,8 @@ std::string nightly_only(std::string_view what, std::string_view name) {
 }
 
 // The gated flags, in the order in which they are checked.
-constexpr OptionId kGatedFlags[] = {force_run_in_process, exclude_should_panic,
-                                    fail_fast, report_time, ensure_time};
+constexpr OptionId kGatedFlags[] = {force_run_in_process, exclude_must_fail, fail_fast,
+                                    report_time, ensure_time};
 
 // The value of one option, as the --color and --format values are chosen.
 template <typename Value>
@@ -98,7 +98,7 @@ class Interpreter {
     }
 
     options_.force_in_process = split_.given(force_run_in_process);
-    options_.exclude_panic_expected = split_.given(exclude_should_panic);
+    options_.exclude_must_fail = split_.given(exclude_must_fail);
     options_.stop_on_first_failure = split_.given(fail_fast);
     options_.exact_match = split_.given(exact);
     options_.list_only = split_.given(list);

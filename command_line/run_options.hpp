@@ -55,7 +55,7 @@ struct RunOptions {
   bool include_tests = true;
   bool measure_benchmarks = false;
   bool force_in_process = false;
-  bool exclude_panic_expected = false;
+  bool exclude_must_fail = false;
   bool stop_on_first_failure = false;
   std::optional<std::string_view> log_path;
   bool no_capture = false;

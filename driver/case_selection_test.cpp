@@ -43,7 +43,7 @@ TEST(CaseSelection, AppliesFiltersSkipsMarksAndIgnoredModesInTableOrder) {
          o.exact_match = true;
        },
        {"parse::empty", "parse::long!", "bench::parse", "bench::slow!"}},
-      {[](RunOptions& o) { o.exclude_panic_expected = true; },
+      {[](RunOptions& o) { o.exclude_must_fail = true; },
        {"parse::empty", "parse::long!", "bench::parse", "bench::slow!"}},
       {[](RunOptions& o) { o.ignored_mode = IgnoredMode::include; },
        {"parse::empty", "parse::long", "parse", "bench::parse", "bench::slow"}},

@@ -20,8 +20,8 @@ TEST(FailureRecord, KeepsTheFirstMessageAndWhetherAnyHeldTheText) {
 
 TEST(JudgedResult, JudgesByFailuresAndTheMustFailMark) {
   const TestCase plain{.name = "plain"};
-  const TestCase must_fail{.name = "must", .panic_expected = true};
-  const TestCase must_fail_with{.name = "text", .panic_expected = true, .expected_text = "q\""};
+  const TestCase must_fail{.name = "must", .must_fail = true};
+  const TestCase must_fail_with{.name = "text", .must_fail = true, .expected_text = "q\""};
   FailureRecord none;
   FailureRecord other;
   other.add("other\n", "q\"");
