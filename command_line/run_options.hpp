@@ -66,9 +66,10 @@ struct RunOptions {
   std::optional<std::uint64_t> thread_count;
   std::optional<TimeLimits> time_limits;
   bool show_output = false;
-  // What a test runner asks through its own variables, read for a run of an
-  // executable with cases (suite/test_runner.hpp): the shard to keep, and
-  // the file that receives the run's junit document too.
+  // What an outside test runner asks through its own variables, read for a
+  // run of an executable with cases (driver/outside_runner_variables.hpp):
+  // the shard to keep, and the file that receives the run's junit document
+  // too.
   std::optional<Shard> shard;
   std::optional<std::string_view> junit_copy_path;
 
