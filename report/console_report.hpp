@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/console_output.hpp"
+#include "report/report_output.hpp"
 #include "report/report_writer.hpp"
 
 namespace suite {
@@ -20,7 +20,7 @@ namespace suite {
 class ConsoleReportWriter : public ReportWriter {
  public:
   // A writer on `output`.
-  ConsoleReportWriter(ConsoleOutput output, ReportSettings settings)
+  ConsoleReportWriter(ReportOutput output, ReportSettings settings)
       : output_(std::move(output)), settings_(std::move(settings)) {}
 
   IoResult<> listing_start() override { return {}; }
@@ -56,7 +56,7 @@ class ConsoleReportWriter : public ReportWriter {
   // Writes " <{t}s>" for a case that took `time`, coloured by its band.
   void write_case_time(const TestCase& test_case, Duration time);
 
-  ConsoleOutput output_;
+  ReportOutput output_;
   ReportSettings settings_;
   // Reused for the text of every case, so that a table of any size costs
   // no allocation per case.

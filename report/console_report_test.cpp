@@ -25,8 +25,8 @@ std::string lines_of(Writer& writer, const TestCase* start, const CaseResult& re
 }
 
 // A terminal whose colour n is "\x1b[3{n}m" and whose reset is "\x1b[0m$<2>".
-ConsoleOutput colour8() {
-  return ConsoleOutput::terminal(
+ReportOutput colour8() {
+  return ReportOutput::terminal(
       ColorTerminal(read_terminfo_file("../terminal/testdata/c/colour8").value()));
 }
 
@@ -81,7 +81,7 @@ TEST(PrettyReportWriter, WritesOneLinePerCase) {
        "test parse_large      ... bench" + kFiguresText + "\n"},
   };
   for (const Case& c : cases) {
-    PrettyReportWriter writer(ConsoleOutput::plain(),
+    PrettyReportWriter writer(ReportOutput::plain(),
                               {.name_width = 16, .multithreaded = c.multithreaded});
     EXPECT_EQ(lines_of(writer, &c.result.test_case, c.result), c.out);
   }
@@ -89,8 +89,8 @@ TEST(PrettyReportWriter, WritesOneLinePerCase) {
 
 TEST(ConsoleReportWriter, ReportsACaseRunningLongInBothForms) {
   const std::string line = "test parser::adds has been running for over 60 seconds\n";
-  PrettyReportWriter pretty(ConsoleOutput::plain(), {.multithreaded = true});
-  TerseReportWriter terse(ConsoleOutput::plain(), {.multithreaded = true});
+  PrettyReportWriter pretty(ReportOutput::plain(), {.multithreaded = true});
+  TerseReportWriter terse(ReportOutput::plain(), {.multithreaded = true});
   EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(pretty.case_timeout(kTest)); }), line);
   EXPECT_EQ(standard_output_of([&] { EXPECT_TRUE(terse.case_timeout(kTest)); }), line);
 }
@@ -156,7 +156,7 @@ TEST(PrettyReportWriter, AColourThatCannotBeMadeStopsTheStatusBeforeItAndAResetA
     const NamedNumber numbers[] = {{"colors", 8}};
     const NamedString strings[] = {{"setaf", c.setaf}, {"setab", "x"}, {"sgr0", c.sgr0}};
     PrettyReportWriter writer(
-        ConsoleOutput::terminal(ColorTerminal(describe_terminal("broken", numbers, strings))),
+        ReportOutput::terminal(ColorTerminal(describe_terminal("broken", numbers, strings))),
         {.color = true});
     IoResult<> result;
     EXPECT_EQ(standard_output_of([&] {
@@ -170,7 +170,7 @@ TEST(PrettyReportWriter, AColourThatCannotBeMadeStopsTheStatusBeforeItAndAResetA
 }
 
 TEST(TerseReportWriter, WritesACharacterPerCaseAndCountsEvery88) {
-  TerseReportWriter writer(ConsoleOutput::plain(), {.name_width = 16});
+  TerseReportWriter writer(ReportOutput::plain(), {.name_width = 16});
   const CaseResult passed{.test_case = kTest, .outcome = CaseOutcome::passed};
   const CaseResult measured{.test_case = kBench, .outcome = CaseOutcome::measured,
                             .bench = kFigures};
@@ -256,8 +256,8 @@ TEST(ConsoleReportWriter, ListsOutputAndNamesInBlocksBeforeTheSummary) {
       "finished in 1.50s\n\n";
 
   for (const bool show_output : {true, false}) {
-    PrettyReportWriter pretty(ConsoleOutput::plain(), {.show_output = show_output});
-    TerseReportWriter terse(ConsoleOutput::plain(), {.show_output = show_output});
+    PrettyReportWriter pretty(ReportOutput::plain(), {.show_output = show_output});
+    TerseReportWriter terse(ReportOutput::plain(), {.show_output = show_output});
     const std::string expected = show_output ? successes + rest : rest;
     EXPECT_EQ(standard_output_of([&] { EXPECT_FALSE(pretty.run_finish(tally).value()); }),
               expected);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/console_output.hpp"
+#include "report/report_output.hpp"
 #include "report/report_writer.hpp"
 
 namespace suite {
@@ -17,7 +17,7 @@ namespace suite {
 class JsonReportWriter final : public ReportWriter {
  public:
   // A writer on `output`.
-  JsonReportWriter(ConsoleOutput output, ReportSettings settings)
+  JsonReportWriter(ReportOutput output, ReportSettings settings)
       : output_(std::move(output)), settings_(std::move(settings)) {}
 
   IoResult<> listing_start() override;
@@ -34,7 +34,7 @@ class JsonReportWriter final : public ReportWriter {
   // Writes `line`, the whole of an event, and yields the output's status.
   IoResult<> write_event(std::string_view line);
 
-  ConsoleOutput output_;
+  ReportOutput output_;
   ReportSettings settings_;
   // Reused for the line of every case, so that a table of any size costs
   // no allocation per case.

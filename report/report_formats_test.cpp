@@ -49,7 +49,7 @@ TEST(JsonReportWriter, ListedCasesCarryTheirMarksAndPosition) {
        R"("ignore_message": "", "source_path": "", "start_line": 0, "start_col": 0 })" "\n"},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
+    JsonReportWriter writer(ReportOutput::plain(), ReportSettings{});
     bool succeeded = false;
     const std::string out =
         output_of([&] { return writer.case_listed(c.listed).has_value(); }, succeeded);
@@ -72,7 +72,7 @@ TEST(JsonReportWriter, StringsEscapeControlBytesAndShowInvalidUtf8AsReplacement)
       {"a\xff\xe2\x82" "b\xc0\xaf", "\"a\xef\xbf\xbd\xef\xbf\xbd" "b\xef\xbf\xbd\xef\xbf\xbd\""},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
+    JsonReportWriter writer(ReportOutput::plain(), ReportSettings{});
     bool succeeded = false;
     const std::string out = output_of(
         [&] { return writer.case_start({.name = c.name}).has_value(); }, succeeded);
@@ -144,14 +144,14 @@ TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
        R"("mb_per_second": 400 })"},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), c.settings);
+    JsonReportWriter writer(ReportOutput::plain(), c.settings);
     bool succeeded = false;
     EXPECT_EQ(output_of([&] { return writer.case_result(c.result).has_value(); }, succeeded),
               std::string(c.line) + "\n");
     EXPECT_TRUE(succeeded);
   }
 
-  JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
+  JsonReportWriter writer(ReportOutput::plain(), ReportSettings{});
   bool succeeded = false;
   EXPECT_EQ(output_of([&] { return writer.case_timeout(parser).has_value(); }, succeeded),
             R"({ "type": "test", "event": "timeout", "name": "parser::adds" })" "\n");
@@ -159,7 +159,7 @@ TEST(JsonReportWriter, CaseEventsAreLinesOfTheirOwn) {
 }
 
 TEST(JsonReportWriter, CountsAndOutcomeFollowTheEvents) {
-  JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
+  JsonReportWriter writer(ReportOutput::plain(), ReportSettings{});
   bool succeeded = false;
   EXPECT_EQ(output_of([&] {
               return writer.listing_finish({.tests = 2, .benchmarks = 1, .ignored = 1})
@@ -188,7 +188,7 @@ TEST(JsonReportWriter, CountsAndOutcomeFollowTheEvents) {
 }
 
 TEST(JunitReportWriter, TheSuiteTagCountsTheTallyAndListingsWriteNothing) {
-  JunitReportWriter writer(ConsoleOutput::plain(), "suite");
+  JunitReportWriter writer(ReportOutput::plain(), "suite");
   bool succeeded = false;
   bool run_succeeded = true;
   EXPECT_EQ(output_of([&] {
@@ -219,7 +219,7 @@ TEST(JunitReportWriter, TheSuiteTagCountsTheTallyAndListingsWriteNothing) {
 }
 
 TEST(JunitReportWriter, WritesAnElementPerFinishedCaseInFinishingOrder) {
-  JunitReportWriter writer(ConsoleOutput::plain(), "/usr/local/bin/parser-tests");
+  JunitReportWriter writer(ReportOutput::plain(), "/usr/local/bin/parser-tests");
   const auto result = [](std::string_view name, CaseOutcome outcome,
                          std::optional<Duration> time, std::string output = "",
                          std::string message = "", std::string_view reason = "") {
@@ -273,7 +273,7 @@ TEST(JunitReportWriter, TextStaysOnOneLineAndHoldsOnlyXmlCharacters) {
       {"caf\xc3\xa9 \xff\xc3", "caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd"},
   };
   for (const Case& c : cases) {
-    JunitReportWriter writer(ConsoleOutput::plain(), "suite");
+    JunitReportWriter writer(ReportOutput::plain(), "suite");
     const RunTally tally =
         tally_of(1, {{.test_case = {.name = "solo"}, .outcome = CaseOutcome::failed,
                       .output = std::string(c.text), .message = std::string(c.text)}});

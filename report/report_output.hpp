@@ -1,6 +1,6 @@
 #pragma once
-// Where every report writer writes: standard output, directly or through a
-// colour terminal, or a file.
+// Where a report writer writes: standard output, directly or through a
+// colour terminal, or a file that a test runner collects.
 
 #include <cstdint>
 #include <optional>
@@ -15,21 +15,22 @@
 
 namespace suite {
 
-// The output of one listing or run. Its error is sticky: the first write,
+// The output of one report of a listing or run: the console's, or the copy
+// that a test runner asks for in a file. Its error is sticky: the first write,
 // flush or colour sequence that fails is kept, and every later write and
 // flush is dropped, so that a writer writes the pieces of an event one after
 // the other and asks status() once, where the event ends.
-class ConsoleOutput {
+class ReportOutput {
  public:
   // Plain standard output, locked for each write.
-  static ConsoleOutput plain();
+  static ReportOutput plain();
   // Plain standard output, locked for the output's whole life, as a listing
   // holds it.
-  static ConsoleOutput plain_locked();
+  static ReportOutput plain_locked();
   // Standard output through `terminal`, which locks it for each write.
-  static ConsoleOutput terminal(ColorTerminal terminal);
+  static ReportOutput terminal(ColorTerminal terminal);
   // `file`, written unbuffered: a report that a test runner collects.
-  static ConsoleOutput file(OutputFile file);
+  static ReportOutput file(OutputFile file);
 
   // Writes all of `text`.
   void write(std::string_view text);
@@ -53,7 +54,7 @@ class ConsoleOutput {
   using Plain = std::optional<StreamLock>;
   using Target = std::variant<Plain, ColorTerminal, OutputFile>;
 
-  explicit ConsoleOutput(Target target) : target_(std::move(target)) {}
+  explicit ReportOutput(Target target) : target_(std::move(target)) {}
   // The colour terminal, when the output goes through one.
   ColorTerminal* color_terminal() { return std::get_if<ColorTerminal>(&target_); }
   // Keeps the error of `result` unless an earlier one is kept.

@@ -1,41 +1,41 @@
-#include "report/console_output.hpp"
+#include "report/report_output.hpp"
 
 namespace suite {
 
-ConsoleOutput ConsoleOutput::plain() { return ConsoleOutput(Plain()); }
+ReportOutput ReportOutput::plain() { return ReportOutput(Plain()); }
 
-ConsoleOutput ConsoleOutput::plain_locked() {
-  return ConsoleOutput(Plain(standard_output().lock()));
+ReportOutput ReportOutput::plain_locked() {
+  return ReportOutput(Plain(standard_output().lock()));
 }
 
-ConsoleOutput ConsoleOutput::terminal(ColorTerminal terminal) {
-  return ConsoleOutput(std::move(terminal));
+ReportOutput ReportOutput::terminal(ColorTerminal terminal) {
+  return ReportOutput(std::move(terminal));
 }
 
-ConsoleOutput ConsoleOutput::file(OutputFile file) { return ConsoleOutput(std::move(file)); }
+ReportOutput ReportOutput::file(OutputFile file) { return ReportOutput(std::move(file)); }
 
-void ConsoleOutput::keep(IoResult<> result) {
+void ReportOutput::keep(IoResult<> result) {
   if (status_ && !result) status_ = std::move(result);
 }
 
 // Plain standard output is tested first, with one comparison as when it had
 // only the terminal beside it: starts that write a few lines should not pay
 // for the rarer targets.
-void ConsoleOutput::write(std::string_view text) {
+void ReportOutput::write(std::string_view text) {
   if (!status_) return;
   if (std::holds_alternative<Plain>(target_)) return keep(standard_output().write(text));
   if (ColorTerminal* terminal = color_terminal()) return keep(terminal->write(text));
   keep(std::get_if<OutputFile>(&target_)->write(text));
 }
 
-void ConsoleOutput::flush() {
+void ReportOutput::flush() {
   if (!status_) return;
   if (std::holds_alternative<Plain>(target_)) return keep(standard_output().flush());
   if (ColorTerminal* terminal = color_terminal()) return keep(terminal->flush());
   // A file is written unbuffered: nothing waits.
 }
 
-void ConsoleOutput::write_and_flush(std::string_view text) {
+void ReportOutput::write_and_flush(std::string_view text) {
   if (!status_) return;
   if (std::holds_alternative<Plain>(target_))
     return keep(standard_output().write_and_flush(text));
@@ -43,7 +43,7 @@ void ConsoleOutput::write_and_flush(std::string_view text) {
   flush();
 }
 
-void ConsoleOutput::write_colored_and_flush(std::string_view text, std::uint32_t colour) {
+void ReportOutput::write_colored_and_flush(std::string_view text, std::uint32_t colour) {
   if (!status_) return;
   // Either sequence may be empty; the reset goes out even without a colour.
   std::string piece;

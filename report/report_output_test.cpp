@@ -1,24 +1,24 @@
-#include "report/console_output.hpp"
+#include "report/report_output.hpp"
 
 #include <suite/suite.hpp>
 
 #include "terminal/terminal_description.hpp"
 #include "test_support/standard_output_capture.hpp"
 
-namespace console_output {
+namespace report_output {
 using namespace suite;
 namespace {
 
 // A colour terminal whose colour sequence cannot be made ("%z" is no
 // operation), so that its first coloured piece fails before any byte.
-ConsoleOutput terminal_without_colours() {
+ReportOutput terminal_without_colours() {
   const NamedNumber numbers[] = {{"colors", 8}};
   const NamedString strings[] = {{"setaf", "\x1b[3%zm"}, {"setab", "x"}, {"sgr0", "R"}};
-  return ConsoleOutput::terminal(ColorTerminal(describe_terminal("broken", numbers, strings)));
+  return ReportOutput::terminal(ColorTerminal(describe_terminal("broken", numbers, strings)));
 }
 
 SUITE_TEST(keeps_the_first_error_and_drops_every_later_write) {
-  ConsoleOutput output = terminal_without_colours();
+  ReportOutput output = terminal_without_colours();
   const std::string written = standard_output_of([&] {
     output.write_and_flush("before\n");
     output.write_colored_and_flush("ok", 2);
@@ -37,7 +37,7 @@ SUITE_TEST(keeps_the_first_error_and_drops_every_later_write) {
 SUITE_TEST(a_file_that_refuses_its_first_write_keeps_that_error) {
   auto file = OutputFile::create("/dev/full");
   SUITE_ASSERT(file.has_value(), "/dev/full cannot be opened");
-  ConsoleOutput output = ConsoleOutput::file(*std::move(file));
+  ReportOutput output = ReportOutput::file(*std::move(file));
   SUITE_CHECK(output.status().has_value());
   output.write("<testsuites>");
   output.write("\n");
@@ -47,4 +47,4 @@ SUITE_TEST(a_file_that_refuses_its_first_write_keeps_that_error) {
 }
 
 }  // namespace
-}  // namespace console_output
+}  // namespace report_output
