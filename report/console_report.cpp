@@ -195,7 +195,12 @@ IoResult<bool> ConsoleReportWriter::run_finish(const RunTally& tally) {
       !too_slow.empty()) {
     write_block("failures (time limit exceeded)", std::move(too_slow));
   }
+  write_summary(tally);
+  SUITE_TRY(output_status());
+  return tally.success();
+}
 
+void ConsoleReportWriter::write_summary(const RunTally& tally) {
   write_piece("\ntest result: ");
   const bool success = tally.success();
   write_colored(success ? "ok" : "FAILED", success ? kGreen : kRed);
@@ -220,8 +225,6 @@ IoResult<bool> ConsoleReportWriter::run_finish(const RunTally& tally) {
     write_piece(finished);
   }
   write_piece("\n\n");
-  SUITE_TRY(output_status());
-  return success;
 }
 
 IoResult<> PrettyReportWriter::listing_finish(const ListingCounts& counts) {

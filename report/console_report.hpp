@@ -53,6 +53,9 @@ class ConsoleReportWriter : public ReportWriter {
   // Writes the block `title` of run-finish for `cases`, which are in the
   // order they finished.
   void write_block(std::string_view title, std::vector<const CaseResult*> cases);
+  // Writes the line "test result: ..." of run-finish, with the counts of
+  // `tally` and the run's time.
+  void write_summary(const RunTally& tally);
   // Writes " <{t}s>" for a case that took `time`, coloured by its band.
   void write_case_time(const TestCase& test_case, Duration time);
 
