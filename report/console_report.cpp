@@ -115,6 +115,21 @@ void ConsoleReportWriter::write_case_time(const TestCase& test_case, Duration ti
   }
 }
 
+void ConsoleReportWriter::write_case_text(const CaseResult& result) {
+  std::string text = "---- ";
+  text += result.test_case.name;
+  text += " stdout ----\n";
+  append_lossy_utf8(text, result.output);
+  write_piece(text);
+  if (!result.message.empty()) {
+    std::string note = "note: ";
+    append_lossy_utf8(note, result.message);
+    note += '\n';
+    write_piece(note);
+  }
+  write_piece("\n");
+}
+
 void ConsoleReportWriter::write_block(std::string_view title,
                                       std::vector<const CaseResult*> cases) {
   std::string header = "\n";
@@ -128,18 +143,7 @@ void ConsoleReportWriter::write_block(std::string_view title,
   if (std::ranges::any_of(cases, has_text)) {
     write_piece("\n");
     for (const CaseResult* result : cases | std::views::filter(has_text)) {
-      std::string text = "---- ";
-      text += result->test_case.name;
-      text += " stdout ----\n";
-      append_lossy_utf8(text, result->output);
-      write_piece(text);
-      if (!result->message.empty()) {
-        std::string note = "note: ";
-        append_lossy_utf8(note, result->message);
-        note += '\n';
-        write_piece(note);
-      }
-      write_piece("\n");
+      write_case_text(*result);
     }
   }
 

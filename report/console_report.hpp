@@ -53,6 +53,9 @@ class ConsoleReportWriter : public ReportWriter {
   // Writes the block `title` of run-finish for `cases`, which are in the
   // order they finished.
   void write_block(std::string_view title, std::vector<const CaseResult*> cases);
+  // Writes the output and the message of `result`, under a line that names
+  // its case, for a block of run-finish.
+  void write_case_text(const CaseResult& result);
   // Writes the line "test result: ..." of run-finish, with the counts of
   // `tally` and the run's time.
   void write_summary(const RunTally& tally);
