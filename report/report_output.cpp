@@ -14,10 +14,6 @@ ReportOutput ReportOutput::terminal(ColorTerminal terminal) {
 
 ReportOutput ReportOutput::file(OutputFile file) { return ReportOutput(std::move(file)); }
 
-void ReportOutput::keep(IoResult<> result) {
-  if (status_ && !result) status_ = std::move(result);
-}
-
 // Plain standard output is tested first, with one comparison as when it had
 // only the terminal beside it: starts that write a few lines should not pay
 // for the rarer targets.
@@ -50,10 +46,10 @@ void ReportOutput::write_colored_and_flush(std::string_view text, std::uint32_t 
   ColorTerminal* terminal = color_terminal();
   if (terminal != nullptr) keep(terminal->append_foreground_sequence(piece, colour));
   piece += text;
-  const IoResult<> reset = terminal != nullptr ? terminal->append_reset_sequence(piece)
-                                               : IoResult<>();
+  IoResult<> reset =
+      terminal != nullptr ? terminal->append_reset_sequence(piece) : IoResult<>();
   write(piece);
-  keep(reset);
+  keep(std::move(reset));
   flush();
 }
 

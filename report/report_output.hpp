@@ -58,7 +58,9 @@ class ReportOutput {
   // The colour terminal, when the output goes through one.
   ColorTerminal* color_terminal() { return std::get_if<ColorTerminal>(&target_); }
   // Keeps the error of `result` unless an earlier one is kept.
-  void keep(IoResult<> result);
+  void keep(IoResult<>&& result) {
+    if (!result && status_) status_ = std::move(result);
+  }
 
   Target target_;
   IoResult<> status_;
