@@ -117,7 +117,7 @@ SUITE_TEST(accepted_options_set_their_fields) {
       {{"-Zunstable-options", "--force-run-in-process", "--exclude-should-panic", "--fail-fast"},
        {kBootstrap}, [](RunOptions& o) {
          o.force_in_process = true;
-         o.exclude_panic_expected = true;
+         o.exclude_must_fail = true;
          o.stop_on_first_failure = true;
        }},
       {{"-Zunstable-options", "--shuffle"}, {kBootstrap}, [](RunOptions& o) { o.shuffle_order = true; }},

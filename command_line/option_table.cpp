@@ -11,7 +11,7 @@ constexpr std::array<OptionSpec, kOptionCount> kOptionTable = {{
      "Run only ignored tests"},
     {OptionId::force_run_in_process, '\0', "force-run-in-process", "", flag, false,
      "Forces tests to run in-process when -fno-exceptions"},
-    {OptionId::exclude_should_panic, '\0', "exclude-should-panic", "", flag, false,
+    {OptionId::exclude_must_fail, '\0', "exclude-should-panic", "", flag, false,
      "Excludes tests marked as SUITE_MUST_FAIL"},
     {OptionId::test, '\0', "test", "", flag, false,
      "Run tests and not benchmarks"},

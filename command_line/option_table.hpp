@@ -22,7 +22,7 @@ enum class OptionId : std::uint8_t {
   include_ignored,
   ignored,
   force_run_in_process,
-  exclude_should_panic,
+  exclude_must_fail,
   test,
   bench,
   list,

@@ -55,7 +55,7 @@ struct RunOptions {
   bool include_tests = true;
   bool measure_benchmarks = false;
   bool force_in_process = false;
-  bool exclude_panic_expected = false;
+  bool exclude_must_fail = false;
   bool stop_on_first_failure = false;
   std::optional<std::string_view> log_path;
   bool no_capture = false;
@@ -66,9 +66,10 @@ struct RunOptions {
   std::optional<std::uint64_t> thread_count;
   std::optional<TimeLimits> time_limits;
   bool show_output = false;
-  // What a test runner asks through its own variables, read for a run of an
-  // executable with cases (suite/test_runner.hpp): the shard to keep, and
-  // the file that receives the run's junit document too.
+  // What an outside test runner asks through its own variables, read for a
+  // run of an executable with cases (driver/outside_runner_variables.hpp):
+  // the shard to keep, and the file that receives the run's junit document
+  // too.
   std::optional<Shard> shard;
   std::optional<std::string_view> junit_copy_path;
 

@@ -30,7 +30,7 @@ TestCase test_case_of(const detail::CaseDefinition& definition, std::string_view
       .name = name,
       .kind = definition.benchmark ? CaseKind::benchmark : CaseKind::test,
       .ignored = definition.marks.ignored,
-      .panic_expected = definition.marks.must_fail,
+      .must_fail = definition.marks.must_fail,
       .integration = definition.integration,
       .ignore_reason = view_of(definition.marks.ignore_reason),
       .expected_text = view_of(definition.marks.expected_text),

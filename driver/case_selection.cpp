@@ -30,7 +30,7 @@ std::vector<TestCase> select_cases(SuiteTable table, const RunOptions& options) 
         !matches_any(test_case.name, options.name_filters, exact))
       continue;
     if (matches_any(test_case.name, options.skip_filters, exact)) continue;
-    if (options.exclude_panic_expected && test_case.panic_expected) continue;
+    if (options.exclude_must_fail && test_case.must_fail) continue;
     switch (options.ignored_mode) {
       case IgnoredMode::exclude:
         break;

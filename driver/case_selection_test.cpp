@@ -46,7 +46,7 @@ SUITE_TEST(applies_filters_skips_marks_and_ignored_modes_in_table_order) {
          o.exact_match = true;
        },
        {"parse::empty", "parse::long!", "bench::parse", "bench::slow!"}},
-      {[](RunOptions& o) { o.exclude_panic_expected = true; },
+      {[](RunOptions& o) { o.exclude_must_fail = true; },
        {"parse::empty", "parse::long!", "bench::parse", "bench::slow!"}},
       {[](RunOptions& o) { o.ignored_mode = IgnoredMode::include; },
        {"parse::empty", "parse::long", "parse", "bench::parse", "bench::slow"}},

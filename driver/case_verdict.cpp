@@ -39,7 +39,7 @@ bool FailureRecord::add(std::string_view message, std::string_view expected_text
 CaseResult judged_result(const TestCase& test_case, Duration exec_time, std::string output,
                          const FailureRecord& failures) {
   CaseResult result{.test_case = test_case, .exec_time = exec_time, .output = std::move(output)};
-  if (test_case.panic_expected) {
+  if (test_case.must_fail) {
     judge_must_fail(result, failures);
   } else if (failures.failed()) {
     result.outcome = CaseOutcome::failed;

@@ -22,8 +22,8 @@ SUITE_TEST(failure_record_keeps_the_first_message_and_whether_any_held_the_text)
 
 SUITE_TEST(judged_result_judges_by_failures_and_the_must_fail_mark) {
   const TestCase plain{.name = "plain"};
-  const TestCase must_fail{.name = "must", .panic_expected = true};
-  const TestCase must_fail_with{.name = "text", .panic_expected = true, .expected_text = "q\""};
+  const TestCase must_fail{.name = "must", .must_fail = true};
+  const TestCase must_fail_with{.name = "text", .must_fail = true, .expected_text = "q\""};
   FailureRecord none;
   FailureRecord other;
   other.add("other\n", "q\"");

@@ -1,14 +1,14 @@
 #include "driver/run_configuration.hpp"
 
 #include "command_line/environment_settings.hpp"
-#include "driver/test_runner.hpp"
+#include "driver/outside_runner_variables.hpp"
 #include "platform/debugger.hpp"
 
 namespace suite {
 
 IoResult<RunConfiguration> resolve_run_configuration(RunOptions options, SuiteTable table) {
   RunConfiguration configuration;
-  if (!table.empty()) SUITE_TRY(adopt_test_runner_settings(options));
+  if (!table.empty()) SUITE_TRY(adopt_outside_runner_variables(options));
   configuration.thread_count =
       options.thread_count ? *options.thread_count : default_thread_count();
   if (!table.empty()) {

@@ -36,20 +36,6 @@ Duration bench_time_limit_of(std::span<const TestCase> selected) {
   return measures ? bench_time_limit_from_environment() : Duration{};
 }
 
-// `cases` with the tests first, then the benchmarks, each in the order
-// given. Copied, not partitioned in place: libstdc++ 12's stable partition
-// takes its buffer from the deprecated std::get_temporary_buffer, which
-// Clang warns of inside the library's own header.
-std::vector<TestCase> tests_then_benchmarks(std::span<const TestCase> cases) {
-  std::vector<TestCase> ordered;
-  ordered.reserve(cases.size());
-  for (const CaseKind kind : {CaseKind::test, CaseKind::benchmark}) {
-    std::ranges::copy_if(cases, std::back_inserter(ordered),
-                         [kind](const TestCase& test_case) { return test_case.kind == kind; });
-  }
-  return ordered;
-}
-
 // The run's side of the case events: the tally, the report and the log.
 class CaseRun final : public CaseEvents {
  public:
@@ -107,6 +93,46 @@ IoResult<> run_cases(std::span<const TestCase> cases, const RunConfiguration& co
   return supervise_cases(cases, configuration, workers, bench_time_limit, events);
 }
 
+// `cases` with the tests first, then the benchmarks, each in the order
+// given. Copied, not partitioned in place: libstdc++ 12's stable partition
+// takes its buffer from the deprecated std::get_temporary_buffer, which
+// Clang warns of inside the library's own header.
+std::vector<TestCase> tests_then_benchmarks(std::span<const TestCase> cases) {
+  std::vector<TestCase> ordered;
+  ordered.reserve(cases.size());
+  for (const CaseKind kind : {CaseKind::test, CaseKind::benchmark}) {
+    std::ranges::copy_if(cases, std::back_inserter(ordered),
+                         [kind](const TestCase& test_case) { return test_case.kind == kind; });
+  }
+  return ordered;
+}
+
+// The selected cases of `table` as a run reports them, the tests first.
+// Benchmarks stay such only when they are measured; cases that are not to
+// run are ignored: those marked so, and the tests when only benchmarks are
+// asked for.
+std::vector<TestCase> cases_of_run(SuiteTable table, const RunOptions& options) {
+  std::vector<TestCase> cases = select_cases(table, options);
+  for (TestCase& test_case : cases) {
+    if (!options.measure_benchmarks) test_case.kind = CaseKind::test;
+    if (test_case.kind == CaseKind::test && !options.include_tests) test_case.ignored = true;
+  }
+  return tests_then_benchmarks(cases);
+}
+
+// Runs the tests of `cases`, which come first, in shuffled order when there
+// is a seed, then the benchmarks, in table order, one at a time.
+IoResult<> run_in_order(std::span<TestCase> cases, std::optional<std::uint64_t> seed,
+                        const RunConfiguration& configuration, Duration bench_time_limit,
+                        CaseEvents& events) {
+  const auto first_benchmark = std::ranges::find(cases, CaseKind::benchmark, &TestCase::kind);
+  const std::span<TestCase> tests(cases.begin(), first_benchmark);
+  const std::span<const TestCase> benchmarks(first_benchmark, cases.end());
+  if (seed) shuffle_cases(tests, *seed);
+  SUITE_TRY(run_cases(tests, configuration, configuration.thread_count, bench_time_limit, events));
+  return run_cases(benchmarks, configuration, 1, bench_time_limit, events);
+}
+
 }  // namespace
 
 IoResult<> list_suite(const RunOptions& options, SuiteTable table, ReportWriter& writer) {
@@ -134,38 +160,21 @@ IoResult<bool> run_suite(const RunConfiguration& configuration, SuiteTable table
   const RunOptions& options = configuration.options;
   SUITE_TRY_ASSIGN(std::optional<LogFile> log, open_log_file(options));
 
-  RunTally tally;
   const MonotonicInstant start = monotonic_now();
-  std::vector<TestCase> selected = select_cases(table, options);
-  if (!options.measure_benchmarks) {
-    for (TestCase& test_case : selected) test_case.kind = CaseKind::test;
-  }
-  tally.filtered_out = table.size() - selected.size();
+  std::vector<TestCase> cases = cases_of_run(table, options);
   // Before anything is reported, so that a malformed value stops the run
   // before it starts.
-  const Duration bench_time_limit = bench_time_limit_of(selected);
+  const Duration bench_time_limit = bench_time_limit_of(cases);
   const std::optional<std::uint64_t> seed = choose_shuffle_seed(options, clock);
-  tally.total = selected.size();
+  RunTally tally;
+  tally.filtered_out = table.size() - cases.size();
+  tally.total = cases.size();
   tally.reserve(tally.total);
   SUITE_TRY(writer.run_start(tally.total, seed));
 
-  // Tests run first, in shuffled order when there is a seed; then the
-  // benchmarks that are measured, in table order, one at a time. Cases
-  // that are not to run are reported as ignored: those marked so, and the
-  // tests when only benchmarks are asked for.
-  for (TestCase& test_case : selected) {
-    if (test_case.kind == CaseKind::test && !options.include_tests) test_case.ignored = true;
-  }
-  selected = tests_then_benchmarks(selected);
-  const auto first_benchmark = std::ranges::find(selected, CaseKind::benchmark, &TestCase::kind);
-  const std::span<TestCase> tests(selected.begin(), first_benchmark);
-  const std::span<const TestCase> benchmarks(first_benchmark, selected.end());
-  if (seed) shuffle_cases(tests, *seed);
   CaseRun run(options, writer, tally, log);
-  SUITE_TRY(run_cases(tests, configuration, configuration.thread_count, bench_time_limit, run));
-  SUITE_TRY(run_cases(benchmarks, configuration, 1, bench_time_limit, run));
+  SUITE_TRY(run_in_order(cases, seed, configuration, bench_time_limit, run));
   if (run.failed_late()) tally.record_late_failure();
-
   tally.elapsed = elapsed_between(start, monotonic_now());
   assert(options.stop_on_first_failure || tally.results().size() == tally.total);
   return writer.run_finish(tally);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "command_line/command_line.hpp"
+#include "platform/exit_status.hpp"
 #include "platform/process_exit.hpp"
 #include "platform/standard_output.hpp"
 #include "driver/run_control.hpp"
@@ -13,8 +14,6 @@
 
 namespace suite {
 namespace {
-
-constexpr int kFailureStatus = 101;
 
 // Writes "error: {message}" on standard error and ends the process.
 [[noreturn]] void exit_with_error(std::string_view message) {
@@ -53,20 +52,20 @@ int run(RunOptions options, SuiteTable table, std::string_view program_name) {
     return run_suite(configuration, table, *writer);
   }();
   if (!success) exit_with_io_error(success.error());
-  return *success ? 0 : kFailureStatus;
+  return *success ? kSuccessStatus : kFailureStatus;
 }
 
 }  // namespace
 
 int suite_main(SuiteTable table, std::span<const std::string_view> arguments) {
   CommandLineOutcome outcome = read_command_line(arguments);
-  if (std::holds_alternative<UsageShown>(outcome)) return 0;
+  if (std::holds_alternative<UsageShown>(outcome)) return kSuccessStatus;
   if (const auto* rejected = std::get_if<Rejected>(&outcome)) exit_with_error(rejected->message);
 
   RunOptions& options = std::get<Accepted>(outcome).options;
   if (options.list_only) {
     list(options, table);
-    return 0;
+    return kSuccessStatus;
   }
   return run(std::move(options), table,
              arguments.empty() ? std::string_view() : arguments.front());

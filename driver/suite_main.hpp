@@ -10,8 +10,9 @@
 namespace suite {
 
 // Runs the suite for the process arguments `arguments` (the program name
-// first) and returns the exit status: 0, or 101 after a run in which cases
-// failed. Every other failure ends the process with status 101 from within.
+// first) and returns the exit status: kSuccessStatus, or kFailureStatus
+// after a run in which cases failed. Every other failure ends the process
+// with kFailureStatus from within.
 int suite_main(SuiteTable table, std::span<const std::string_view> arguments);
 
 }  // namespace suite

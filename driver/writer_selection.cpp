@@ -16,10 +16,10 @@ namespace {
 // The output of a listing or run: through the terminal when its description
 // is found (for every format, though a listing never colours), else plain
 // standard output, which a listing holds locked throughout.
-ConsoleOutput open_console_output(bool hold_lock) {
+ReportOutput standard_report_output(bool hold_lock) {
   std::optional<ColorTerminal> terminal = open_color_terminal();
-  if (terminal) return ConsoleOutput::terminal(std::move(*terminal));
-  return hold_lock ? ConsoleOutput::plain_locked() : ConsoleOutput::plain();
+  if (terminal) return ReportOutput::terminal(std::move(*terminal));
+  return hold_lock ? ReportOutput::plain_locked() : ReportOutput::plain();
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ bool color_enabled(const RunOptions& options) {
 }
 
 std::unique_ptr<ReportWriter> make_listing_writer(const RunOptions& options) {
-  ConsoleOutput output = open_console_output(/*hold_lock=*/true);
+  ReportOutput output = standard_report_output(/*hold_lock=*/true);
   switch (options.report_format) {
     case ReportFormat::terse:
       return std::make_unique<TerseReportWriter>(std::move(output), ReportSettings{});
@@ -54,7 +54,7 @@ std::unique_ptr<ReportWriter> make_run_writer(const RunConfiguration& configurat
                                               std::string_view program_name,
                                               std::size_t name_width) {
   const RunOptions& options = configuration.options;
-  ConsoleOutput output = open_console_output(/*hold_lock=*/false);
+  ReportOutput output = standard_report_output(/*hold_lock=*/false);
   const ReportSettings settings{.color = color_enabled(options),
                                 .show_output = options.show_output,
                                 .time_limits = options.time_limits,
@@ -78,7 +78,7 @@ IoResult<> add_junit_copy(std::unique_ptr<ReportWriter>& writer, std::string_vie
   SUITE_TRY_ASSIGN(OutputFile file, OutputFile::create(path));
   writer = std::make_unique<PairedReportWriter>(
       std::move(writer),
-      std::make_unique<JunitReportWriter>(ConsoleOutput::file(std::move(file)), program_name));
+      std::make_unique<JunitReportWriter>(ReportOutput::file(std::move(file)), program_name));
   return {};
 }
 

@@ -121,7 +121,7 @@ void check_accepted(const suite::RunOptions& options,
   check(options.include_tests || options.measure_benchmarks, "some kind of case takes part");
   check(!options.thread_count || *options.thread_count > 0, "a given thread count is positive");
 
-  const bool gated = options.force_in_process || options.exclude_panic_expected ||
+  const bool gated = options.force_in_process || options.exclude_must_fail ||
                      options.stop_on_first_failure || options.time_limits ||
                      options.shuffle_order || options.order_seed ||
                      options.report_format == suite::ReportFormat::json ||

@@ -1,9 +1,9 @@
 #include "platform/escaped_text.hpp"
 
+#include "platform/number_format.hpp"
+
 namespace suite {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 // The letter of the short escape for `byte`, or 0 when it has none.
 constexpr char short_escape(char byte) {
@@ -37,9 +37,8 @@ void append_escaped(std::string& out, std::string_view text, char quote) {
       out += '\\';
       out += letter;
     } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\u00";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0xf];
+      out += "\\u";
+      append_hex(out, byte, 4);
     } else {
       out += c;
     }

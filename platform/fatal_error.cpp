@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/environment.hpp"
+#include "platform/exit_status.hpp"
 #include "platform/process_exit.hpp"
 #include "platform/standard_output.hpp"
 #include "platform/write_all.hpp"
@@ -167,7 +168,7 @@ void fatal_error_at(std::string_view message, const SourcePosition& where) {
     void* frames[kBacktraceDepth];
     backtrace_symbols_fd(frames, backtrace(frames, kBacktraceDepth), STDERR_FILENO);
   }
-  exit_process(101);
+  exit_process(kFailureStatus);
 }
 
 }  // namespace suite

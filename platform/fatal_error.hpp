@@ -29,7 +29,7 @@ using FatalErrorHook = void (*)(std::string_view message);
 void set_fatal_error_hook(FatalErrorHook hook);
 
 // Writes the fatal error report for `message` on standard error and ends the
-// process with status 101. Allocates nothing, so it serves when memory has
+// process with kFailureStatus. Allocates nothing, so it serves when memory has
 // run out too.
 [[noreturn]] void fatal_error(
     std::string_view message,

@@ -10,6 +10,19 @@ void append_decimal(std::string& out, std::uint64_t value) {
   out.append(text, result.ptr);
 }
 
+void append_hex(std::string& out, std::uint64_t value, std::size_t min_digits,
+                HexLetters letters) {
+  const char* digits = letters == HexLetters::upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  char text[16];
+  std::size_t count = 0;
+  do {
+    text[count++] = digits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  if (count < min_digits) out.append(min_digits - count, '0');
+  while (count > 0) out += text[--count];
+}
+
 namespace {
 
 // Room for the 309 integer digits of the largest double, the point and up to

@@ -9,6 +9,14 @@ namespace suite {
 // Appends `value` in decimal: no sign, no grouping, no leading zeros.
 void append_decimal(std::string& out, std::uint64_t value);
 
+// The letters of hexadecimal digits.
+enum class HexLetters : std::uint8_t { lower, upper };
+
+// Appends `value` in hexadecimal, without a prefix, in at least
+// `min_digits` digits (with leading zeros where it has fewer).
+void append_hex(std::string& out, std::uint64_t value, std::size_t min_digits = 1,
+                HexLetters letters = HexLetters::lower);
+
 // Appends `value` in fixed-point notation with `digits` digits after the
 // point, rounded to nearest with ties to even, e.g. 1.125 with 2 gives 1.12.
 // `digits` is at most 40.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/number_format.hpp"
+
 namespace suite {
 namespace {
 
@@ -52,17 +54,6 @@ DecodedScalar decode_at(std::string_view bytes, std::size_t at) {
   return {true, length, scalar};
 }
 
-void append_hex(std::string& out, std::uint32_t value, bool upper) {
-  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  char text[8];
-  std::size_t count = 0;
-  do {
-    text[count++] = digits[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  while (count > 0) out += text[--count];
-}
-
 bool is_control(char32_t scalar) {
   return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F);
 }
@@ -96,9 +87,7 @@ void append_quoted(std::string& out, std::string_view bytes) {
     if (!decoded.valid) {
       for (std::size_t i = 0; i < decoded.length; ++i) {
         out += "\\x";
-        const auto invalid = static_cast<std::uint8_t>(bytes[at + i]);
-        if (invalid < 0x10) out += '0';
-        append_hex(out, invalid, true);
+        append_hex(out, static_cast<std::uint8_t>(bytes[at + i]), 2, HexLetters::upper);
       }
     } else {
       switch (decoded.scalar) {
@@ -111,7 +100,7 @@ void append_quoted(std::string& out, std::string_view bytes) {
         default:
           if (is_control(decoded.scalar)) {
             out += "\\u{";
-            append_hex(out, decoded.scalar, false);
+            append_hex(out, decoded.scalar);
             out += '}';
           } else {
             out.append(bytes.substr(at, decoded.length));

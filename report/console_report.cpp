@@ -60,34 +60,26 @@ std::vector<const CaseResult*> results_with(const RunTally& tally, CaseOutcome o
 
 }  // namespace
 
-IoResult<> ConsoleReportWriter::write_piece(std::string_view text) {
-  return output_.write_and_flush(text);
+void ConsoleReportWriter::write_piece(std::string_view text) { output_.write_and_flush(text); }
+
+void ConsoleReportWriter::write_colored(std::string_view text, std::uint32_t colour) {
+  if (settings_.color) {
+    output_.write_colored_and_flush(text, colour);
+  } else {
+    write_piece(text);
+  }
 }
 
-IoResult<> ConsoleReportWriter::write_colored(std::string_view text, std::uint32_t colour) {
-  if (!settings_.color) return write_piece(text);
-  // Either sequence may be empty; the reset goes out even without a colour.
-  // A colour that cannot be made stops the piece before its text; a reset
-  // that cannot be made stops it after its text, unflushed.
-  std::string piece;
-  SUITE_TRY(output_.append_foreground_sequence(piece, colour));
-  piece += text;
-  const IoResult<> reset = output_.append_reset_sequence(piece);
-  SUITE_TRY(output_.write(piece));
-  SUITE_TRY(reset);
-  return output_.flush();
-}
-
-IoResult<> ConsoleReportWriter::write_case_name(const TestCase& test_case) {
+void ConsoleReportWriter::write_case_name(const TestCase& test_case) {
   line_ = "test ";
   line_ += test_case.name;
   if (test_case.kind == CaseKind::benchmark && test_case.name.size() < settings_.name_width)
     line_.append(settings_.name_width - test_case.name.size(), ' ');
   line_ += " ... ";
-  return write_piece(line_);
+  write_piece(line_);
 }
 
-IoResult<> ConsoleReportWriter::write_case_status(const CaseResult& result) {
+void ConsoleReportWriter::write_case_status(const CaseResult& result) {
   const OutcomeStyle& style = style_of(result.outcome);
   std::string status(style.status);
   const std::string_view reason = result.test_case.ignore_reason;
@@ -95,67 +87,74 @@ IoResult<> ConsoleReportWriter::write_case_status(const CaseResult& result) {
     status += ", ";
     append_lossy_utf8(status, reason);
   }
-  SUITE_TRY(write_colored(status, style.colour));
+  write_colored(status, style.colour);
 
   if (result.outcome == CaseOutcome::measured) {
     std::string figures = ": ";
     append_bench_text(figures, result.bench);
-    SUITE_TRY(write_piece(figures));
+    write_piece(figures);
   }
   const std::optional<TimeLimits>& limits = settings_.time_limits;
   if (limits && limits->show_times && result.exec_time) {
-    SUITE_TRY(write_case_time(result.test_case, *result.exec_time));
+    write_case_time(result.test_case, *result.exec_time);
   }
-  return write_piece("\n");
+  write_piece("\n");
 }
 
-IoResult<> ConsoleReportWriter::write_case_time(const TestCase& test_case, Duration time) {
+void ConsoleReportWriter::write_case_time(const TestCase& test_case, Duration time) {
   std::string text = " <";
   append_fixed(text, time.as_seconds(), 3);
   text += "s>";
   const TimeBand& band = time_band_of(test_case, *settings_.time_limits);
-  if (time >= band.critical_after) return write_colored(text, kRed);
-  if (time >= band.warn_after) return write_colored(text, kYellow);
-  return write_piece(text);
+  if (time >= band.critical_after) {
+    write_colored(text, kRed);
+  } else if (time >= band.warn_after) {
+    write_colored(text, kYellow);
+  } else {
+    write_piece(text);
+  }
 }
 
-IoResult<> ConsoleReportWriter::write_block(std::string_view title,
-                                            std::vector<const CaseResult*> cases) {
+void ConsoleReportWriter::write_case_text(const CaseResult& result) {
+  std::string text = "---- ";
+  text += result.test_case.name;
+  text += " stdout ----\n";
+  append_lossy_utf8(text, result.output);
+  write_piece(text);
+  if (!result.message.empty()) {
+    std::string note = "note: ";
+    append_lossy_utf8(note, result.message);
+    note += '\n';
+    write_piece(note);
+  }
+  write_piece("\n");
+}
+
+void ConsoleReportWriter::write_block(std::string_view title,
+                                      std::vector<const CaseResult*> cases) {
   std::string header = "\n";
   header += title;
   header += ":\n";
-  SUITE_TRY(write_piece(header));
+  write_piece(header);
 
   const auto has_text = [](const CaseResult* result) {
     return !result->output.empty() || !result->message.empty();
   };
   if (std::ranges::any_of(cases, has_text)) {
-    SUITE_TRY(write_piece("\n"));
+    write_piece("\n");
     for (const CaseResult* result : cases | std::views::filter(has_text)) {
-      std::string text = "---- ";
-      text += result->test_case.name;
-      text += " stdout ----\n";
-      append_lossy_utf8(text, result->output);
-      SUITE_TRY(write_piece(text));
-      if (!result->message.empty()) {
-        std::string note = "note: ";
-        append_lossy_utf8(note, result->message);
-        note += '\n';
-        SUITE_TRY(write_piece(note));
-      }
-      SUITE_TRY(write_piece("\n"));
+      write_case_text(*result);
     }
   }
 
-  SUITE_TRY(write_piece(header));
+  write_piece(header);
   std::ranges::sort(cases, {}, [](const CaseResult* result) { return result->test_case.name; });
   for (const CaseResult* result : cases) {
     std::string line = "    ";
     line += result->test_case.name;
     line += '\n';
-    SUITE_TRY(write_piece(line));
+    write_piece(line);
   }
-  return {};
 }
 
 IoResult<> ConsoleReportWriter::case_listed(const TestCase& test_case) {
@@ -163,7 +162,8 @@ IoResult<> ConsoleReportWriter::case_listed(const TestCase& test_case) {
   line_ += ": ";
   line_ += case_kind_word(test_case.kind);
   line_ += '\n';
-  return write_piece(line_);
+  write_piece(line_);
+  return output_status();
 }
 
 IoResult<> ConsoleReportWriter::run_start(std::size_t case_count,
@@ -176,31 +176,38 @@ IoResult<> ConsoleReportWriter::run_start(std::size_t case_count,
     header += ')';
   }
   header += '\n';
-  return write_piece(header);
+  write_piece(header);
+  return output_status();
 }
 
 IoResult<> ConsoleReportWriter::case_timeout(const TestCase& test_case) {
   std::string line = "test ";
   line += test_case.name;
   line += " has been running for over 60 seconds\n";
-  return write_piece(line);
+  write_piece(line);
+  return output_status();
 }
 
 IoResult<bool> ConsoleReportWriter::run_finish(const RunTally& tally) {
   if (settings_.show_output) {
-    SUITE_TRY(write_block("successes", results_with(tally, CaseOutcome::passed)));
+    write_block("successes", results_with(tally, CaseOutcome::passed));
   }
   if (std::vector failures = results_with(tally, CaseOutcome::failed); !failures.empty()) {
-    SUITE_TRY(write_block("failures", std::move(failures)));
+    write_block("failures", std::move(failures));
   }
   if (std::vector too_slow = results_with(tally, CaseOutcome::time_limit_exceeded);
       !too_slow.empty()) {
-    SUITE_TRY(write_block("failures (time limit exceeded)", std::move(too_slow)));
+    write_block("failures (time limit exceeded)", std::move(too_slow));
   }
+  write_summary(tally);
+  SUITE_TRY(output_status());
+  return tally.success();
+}
 
-  SUITE_TRY(write_piece("\ntest result: "));
+void ConsoleReportWriter::write_summary(const RunTally& tally) {
+  write_piece("\ntest result: ");
   const bool success = tally.success();
-  SUITE_TRY(write_colored(success ? "ok" : "FAILED", success ? kGreen : kRed));
+  write_colored(success ? "ok" : "FAILED", success ? kGreen : kRed);
 
   std::string counts = ". ";
   append_decimal(counts, tally.passed());
@@ -213,42 +220,39 @@ IoResult<bool> ConsoleReportWriter::run_finish(const RunTally& tally) {
   counts += " measured; ";
   append_decimal(counts, tally.filtered_out);
   counts += " filtered out";
-  SUITE_TRY(write_piece(counts));
+  write_piece(counts);
 
   if (tally.elapsed) {
     std::string finished = "; finished in ";
     append_fixed(finished, tally.elapsed->as_seconds(), 2);
     finished += 's';
-    SUITE_TRY(write_piece(finished));
+    write_piece(finished);
   }
-  SUITE_TRY(write_piece("\n\n"));
-  return success;
+  write_piece("\n\n");
 }
 
 IoResult<> PrettyReportWriter::listing_finish(const ListingCounts& counts) {
-  if (counts.tests != 0 || counts.benchmarks != 0) {
-    SUITE_TRY(write_piece("\n"));
-  }
+  if (counts.tests != 0 || counts.benchmarks != 0) write_piece("\n");
   std::string line;
   append_count(line, counts.tests, "test");
   line += ", ";
   append_count(line, counts.benchmarks, "benchmark");
   line += '\n';
-  return write_piece(line);
+  write_piece(line);
+  return output_status();
 }
 
 IoResult<> PrettyReportWriter::case_start(const TestCase& test_case) {
   // With several threads, results arrive in another order than starts, so
   // each result line names its case itself.
-  if (settings().multithreaded) return {};
-  return write_case_name(test_case);
+  if (!settings().multithreaded) write_case_name(test_case);
+  return output_status();
 }
 
 IoResult<> PrettyReportWriter::case_result(const CaseResult& result) {
-  if (settings().multithreaded) {
-    SUITE_TRY(write_case_name(result.test_case));
-  }
-  return write_case_status(result);
+  if (settings().multithreaded) write_case_name(result.test_case);
+  write_case_status(result);
+  return output_status();
 }
 
 IoResult<> TerseReportWriter::run_start(std::size_t case_count,
@@ -260,18 +264,24 @@ IoResult<> TerseReportWriter::run_start(std::size_t case_count,
 IoResult<> TerseReportWriter::case_result(const CaseResult& result) {
   ++results_written_;
   if (result.outcome == CaseOutcome::measured) {
-    SUITE_TRY(write_case_name(result.test_case));
-    return write_case_status(result);
+    write_case_name(result.test_case);
+    write_case_status(result);
+  } else {
+    write_progress(result.outcome);
   }
-  const OutcomeStyle& style = style_of(result.outcome);
-  SUITE_TRY(write_colored(style.progress, style.colour));
-  if (++characters_written_ % kProgressLineLength != 0) return {};
+  return output_status();
+}
+
+void TerseReportWriter::write_progress(CaseOutcome outcome) {
+  const OutcomeStyle& style = style_of(outcome);
+  write_colored(style.progress, style.colour);
+  if (++characters_written_ % kProgressLineLength != 0) return;
   std::string count = " ";
   append_decimal(count, results_written_);
   count += '/';
   append_decimal(count, total_);
   count += '\n';
-  return write_piece(count);
+  write_piece(count);
 }
 
 }  // namespace suite

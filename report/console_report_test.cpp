@@ -33,12 +33,12 @@ std::string quoted(std::string_view text) {
 
 // A terminal whose colour n is "\x1b[3{n}m" and whose reset is "\x1b[0m$<2>",
 // as terminal/testdata/c/colour8 describes it.
-ConsoleOutput colour8() {
+ReportOutput colour8() {
   const NamedNumber numbers[] = {{"colors", 8}};
   const NamedString strings[] = {
       {"op", "\x1b[39;49m"}, {"setab", "\x1b[4%p1%dm"}, {"setaf", "\x1b[3%p1%dm"},
       {"sgr0", "\x1b[0m$<2>"}};
-  return ConsoleOutput::terminal(
+  return ReportOutput::terminal(
       ColorTerminal(describe_terminal("colour8|eight colours", numbers, strings)));
 }
 
@@ -93,7 +93,7 @@ SUITE_TEST(pretty_writes_one_line_per_case) {
        "test parse_large      ... bench" + kFiguresText + "\n"},
   };
   for (const Case& c : cases) {
-    PrettyReportWriter writer(ConsoleOutput::plain(),
+    PrettyReportWriter writer(ReportOutput::plain(),
                               {.name_width = 16, .multithreaded = c.multithreaded});
     SUITE_CHECK_EQ(lines_of(writer, &c.result.test_case, c.result), c.out);
   }
@@ -101,8 +101,8 @@ SUITE_TEST(pretty_writes_one_line_per_case) {
 
 SUITE_TEST(reports_a_case_running_long_in_both_forms) {
   const std::string line = "test parser::adds has been running for over 60 seconds\n";
-  PrettyReportWriter pretty(ConsoleOutput::plain(), {.multithreaded = true});
-  TerseReportWriter terse(ConsoleOutput::plain(), {.multithreaded = true});
+  PrettyReportWriter pretty(ReportOutput::plain(), {.multithreaded = true});
+  TerseReportWriter terse(ReportOutput::plain(), {.multithreaded = true});
   SUITE_CHECK_EQ(standard_output_of([&] { SUITE_CHECK(pretty.case_timeout(kTest)); }), line);
   SUITE_CHECK_EQ(standard_output_of([&] { SUITE_CHECK(terse.case_timeout(kTest)); }), line);
 }
@@ -169,7 +169,7 @@ SUITE_TEST(pretty_a_colour_that_cannot_be_made_stops_the_status_before_it_and_a_
     const NamedNumber numbers[] = {{"colors", 8}};
     const NamedString strings[] = {{"setaf", c.setaf}, {"setab", "x"}, {"sgr0", c.sgr0}};
     PrettyReportWriter writer(
-        ConsoleOutput::terminal(ColorTerminal(describe_terminal("broken", numbers, strings))),
+        ReportOutput::terminal(ColorTerminal(describe_terminal("broken", numbers, strings))),
         {.color = true});
     IoResult<> result;
     const std::string out = standard_output_of([&] {
@@ -184,7 +184,7 @@ SUITE_TEST(pretty_a_colour_that_cannot_be_made_stops_the_status_before_it_and_a_
 }
 
 SUITE_TEST(terse_writes_a_character_per_case_and_counts_every_88) {
-  TerseReportWriter writer(ConsoleOutput::plain(), {.name_width = 16});
+  TerseReportWriter writer(ReportOutput::plain(), {.name_width = 16});
   const CaseResult passed{.test_case = kTest, .outcome = CaseOutcome::passed};
   const CaseResult measured{.test_case = kBench, .outcome = CaseOutcome::measured,
                             .bench = kFigures};
@@ -270,8 +270,8 @@ SUITE_TEST(lists_output_and_names_in_blocks_before_the_summary) {
       "finished in 1.50s\n\n";
 
   for (const bool show_output : {true, false}) {
-    PrettyReportWriter pretty(ConsoleOutput::plain(), {.show_output = show_output});
-    TerseReportWriter terse(ConsoleOutput::plain(), {.show_output = show_output});
+    PrettyReportWriter pretty(ReportOutput::plain(), {.show_output = show_output});
+    TerseReportWriter terse(ReportOutput::plain(), {.show_output = show_output});
     const std::string expected = show_output ? successes + rest : rest;
     SUITE_CHECK_EQ(standard_output_of([&] { SUITE_CHECK(!pretty.run_finish(tally).value()); }),
                    expected);

@@ -61,8 +61,13 @@ void make_case_event_line(std::string& line, std::string_view event, const TestC
 
 }  // namespace
 
+IoResult<> JsonReportWriter::write_event(std::string_view line) {
+  output_.write(line);
+  return output_.status();
+}
+
 IoResult<> JsonReportWriter::listing_start() {
-  return output_.write("{ \"type\": \"suite\", \"event\": \"discovery\" }\n");
+  return write_event("{ \"type\": \"suite\", \"event\": \"discovery\" }\n");
 }
 
 IoResult<> JsonReportWriter::case_listed(const TestCase& test_case) {
@@ -79,7 +84,7 @@ IoResult<> JsonReportWriter::case_listed(const TestCase& test_case) {
   append_count(line, "start_line", test_case.line);
   append_count(line, "start_col", test_case.column);
   line += " }\n";
-  return output_.write(line);
+  return write_event(line);
 }
 
 IoResult<> JsonReportWriter::listing_finish(const ListingCounts& counts) {
@@ -91,7 +96,7 @@ IoResult<> JsonReportWriter::listing_finish(const ListingCounts& counts) {
   append_count(line, "total", counts.tests + counts.benchmarks);
   append_count(line, "ignored", counts.ignored);
   line += " }\n";
-  return output_.write(line);
+  return write_event(line);
 }
 
 IoResult<> JsonReportWriter::run_start(std::size_t case_count,
@@ -102,17 +107,17 @@ IoResult<> JsonReportWriter::run_start(std::size_t case_count,
   append_count(line, "test_count", case_count);
   if (shuffle_seed) append_count(line, "shuffle_seed", *shuffle_seed);
   line += " }\n";
-  return output_.write(line);
+  return write_event(line);
 }
 
 IoResult<> JsonReportWriter::case_start(const TestCase& test_case) {
   make_case_event_line(line_, "started", test_case);
-  return output_.write(line_);
+  return write_event(line_);
 }
 
 IoResult<> JsonReportWriter::case_timeout(const TestCase& test_case) {
   make_case_event_line(line_, "timeout", test_case);
-  return output_.write(line_);
+  return write_event(line_);
 }
 
 IoResult<> JsonReportWriter::case_result(const CaseResult& result) {
@@ -141,7 +146,7 @@ IoResult<> JsonReportWriter::case_result(const CaseResult& result) {
     }
   }
   line += " }\n";
-  return output_.write(line);
+  return write_event(line);
 }
 
 IoResult<bool> JsonReportWriter::run_finish(const RunTally& tally) {
@@ -161,7 +166,7 @@ IoResult<bool> JsonReportWriter::run_finish(const RunTally& tally) {
     append_shortest(line, tally.elapsed->as_seconds());
   }
   line += " }\n";
-  SUITE_TRY(output_.write(line));
+  SUITE_TRY(write_event(line));
   return success;
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/console_output.hpp"
+#include "report/report_output.hpp"
 #include "report/report_writer.hpp"
 
 namespace suite {
@@ -12,11 +12,12 @@ namespace suite {
 // Writes each event as one complete line in a single write call and never
 // flushes: the line-buffered standard output passes a line on at its line
 // feed, so each line reaches the descriptor whole. Remembers nothing from
-// one event to the next and never writes a control sequence.
+// one event to the next but the output's first error, and never writes a
+// control sequence.
 class JsonReportWriter final : public ReportWriter {
  public:
   // A writer on `output`.
-  JsonReportWriter(ConsoleOutput output, ReportSettings settings)
+  JsonReportWriter(ReportOutput output, ReportSettings settings)
       : output_(std::move(output)), settings_(std::move(settings)) {}
 
   IoResult<> listing_start() override;
@@ -30,7 +31,10 @@ class JsonReportWriter final : public ReportWriter {
   IoResult<bool> run_finish(const RunTally& tally) override;
 
  private:
-  ConsoleOutput output_;
+  // Writes `line`, the whole of an event, and yields the output's status.
+  IoResult<> write_event(std::string_view line);
+
+  ReportOutput output_;
   ReportSettings settings_;
   // Reused for the line of every case, so that a table of any size costs
   // no allocation per case.

@@ -74,11 +74,12 @@ std::string testcase_element(const CaseResult& result, std::string_view program_
 
 IoResult<> JunitReportWriter::run_start(std::size_t /*case_count*/,
                                         std::optional<std::uint64_t> /*shuffle_seed*/) {
-  return output_.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  output_.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  return output_.status();
 }
 
 IoResult<bool> JunitReportWriter::run_finish(const RunTally& tally) {
-  SUITE_TRY(output_.write("<testsuites>"));
+  output_.write("<testsuites>");
 
   std::string suite_tag;
   suite_tag.reserve(kSuiteTagCapacity);
@@ -87,19 +88,20 @@ IoResult<bool> JunitReportWriter::run_finish(const RunTally& tally) {
   append_count(suite_tag, "tests", tally.results().size());
   append_count(suite_tag, "skipped", tally.ignored());
   suite_tag += " >";
-  SUITE_TRY(output_.write(suite_tag));
+  output_.write(suite_tag);
 
   // With no "/" in the name, rfind's npos plus one is 0: the whole name.
   const std::string_view program_base =
       program_name_.substr(program_name_.rfind('/') + 1);
   for (const CaseResult& result : tally.results()) {
-    SUITE_TRY(output_.write(testcase_element(result, program_base)));
+    output_.write(testcase_element(result, program_base));
   }
-  SUITE_TRY(output_.write("<system-out/>"));
-  SUITE_TRY(output_.write("<system-err/>"));
-  SUITE_TRY(output_.write("</testsuite>"));
-  SUITE_TRY(output_.write("</testsuites>"));
-  SUITE_TRY(output_.write("\n"));
+  output_.write("<system-out/>");
+  output_.write("<system-err/>");
+  output_.write("</testsuite>");
+  output_.write("</testsuites>");
+  output_.write("\n");
+  SUITE_TRY(output_.status());
   return tally.success();
 }
 

@@ -2,7 +2,7 @@
 // The `junit` report: the outcome of a run as one JUnit XML document, for
 // build and integration tools.
 
-#include "report/console_output.hpp"
+#include "report/report_output.hpp"
 #include "report/report_writer.hpp"
 
 namespace suite {
@@ -16,7 +16,7 @@ class JunitReportWriter final : public ReportWriter {
  public:
   // A writer on `output`; cases whose names have no "::" take the base
   // name of `program_name` (the executable's path) as their class.
-  JunitReportWriter(ConsoleOutput output, std::string_view program_name)
+  JunitReportWriter(ReportOutput output, std::string_view program_name)
       : output_(std::move(output)), program_name_(program_name) {}
 
   // A `junit` listing is the pretty listing, written by the pretty writer,
@@ -35,7 +35,7 @@ class JunitReportWriter final : public ReportWriter {
   IoResult<bool> run_finish(const RunTally& tally) override;
 
  private:
-  ConsoleOutput output_;
+  ReportOutput output_;
   std::string_view program_name_;
 };
 

@@ -60,7 +60,7 @@ SUITE_TEST(json_listed_cases_carry_their_marks_and_position) {
        R"("ignore_message": "", "source_path": "", "start_line": 0, "start_col": 0 })" "\n"},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
+    JsonReportWriter writer(ReportOutput::plain(), ReportSettings{});
     bool succeeded = false;
     const std::string out =
         output_of([&] { return writer.case_listed(c.listed).has_value(); }, succeeded);
@@ -83,7 +83,7 @@ SUITE_TEST(json_strings_escape_control_bytes_and_show_invalid_utf8_as_replacemen
       {"a\xff\xe2\x82" "b\xc0\xaf", "\"a\xef\xbf\xbd\xef\xbf\xbd" "b\xef\xbf\xbd\xef\xbf\xbd\""},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
+    JsonReportWriter writer(ReportOutput::plain(), ReportSettings{});
     bool succeeded = false;
     const std::string out = output_of(
         [&] { return writer.case_start({.name = c.name}).has_value(); }, succeeded);
@@ -155,14 +155,14 @@ SUITE_TEST(json_case_events_are_lines_of_their_own) {
        R"("mb_per_second": 400 })"},
   };
   for (const Case& c : cases) {
-    JsonReportWriter writer(ConsoleOutput::plain(), c.settings);
+    JsonReportWriter writer(ReportOutput::plain(), c.settings);
     bool succeeded = false;
     SUITE_CHECK_EQ(output_of([&] { return writer.case_result(c.result).has_value(); }, succeeded),
                    std::string(c.line) + "\n");
     SUITE_CHECK(succeeded);
   }
 
-  JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
+  JsonReportWriter writer(ReportOutput::plain(), ReportSettings{});
   bool succeeded = false;
   SUITE_CHECK_EQ(output_of([&] { return writer.case_timeout(parser).has_value(); }, succeeded),
                  R"({ "type": "test", "event": "timeout", "name": "parser::adds" })" "\n");
@@ -170,7 +170,7 @@ SUITE_TEST(json_case_events_are_lines_of_their_own) {
 }
 
 SUITE_TEST(json_counts_and_outcome_follow_the_events) {
-  JsonReportWriter writer(ConsoleOutput::plain(), ReportSettings{});
+  JsonReportWriter writer(ReportOutput::plain(), ReportSettings{});
   bool succeeded = false;
   const std::string listing = output_of(
       [&] {
@@ -205,7 +205,7 @@ SUITE_TEST(json_counts_and_outcome_follow_the_events) {
 }
 
 SUITE_TEST(junit_the_suite_tag_counts_the_tally_and_listings_write_nothing) {
-  JunitReportWriter writer(ConsoleOutput::plain(), "suite");
+  JunitReportWriter writer(ReportOutput::plain(), "suite");
   bool succeeded = false;
   bool run_succeeded = true;
   const std::string out = output_of(
@@ -240,7 +240,7 @@ SUITE_TEST(junit_the_suite_tag_counts_the_tally_and_listings_write_nothing) {
 }
 
 SUITE_TEST(junit_writes_an_element_per_finished_case_in_finishing_order) {
-  JunitReportWriter writer(ConsoleOutput::plain(), "/usr/local/bin/parser-tests");
+  JunitReportWriter writer(ReportOutput::plain(), "/usr/local/bin/parser-tests");
   const auto result = [](std::string_view name, CaseOutcome outcome,
                          std::optional<Duration> time, std::string output = "",
                          std::string message = "", std::string_view reason = "") {
@@ -296,7 +296,7 @@ SUITE_TEST(junit_text_stays_on_one_line_and_holds_only_xml_characters) {
       {"caf\xc3\xa9 \xff\xc3", "caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd"},
   };
   for (const Case& c : cases) {
-    JunitReportWriter writer(ConsoleOutput::plain(), "suite");
+    JunitReportWriter writer(ReportOutput::plain(), "suite");
     const RunTally tally =
         tally_of(1, {{.test_case = {.name = "solo"}, .outcome = CaseOutcome::failed,
                       .output = std::string(c.text), .message = std::string(c.text)}});

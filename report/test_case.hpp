@@ -24,7 +24,7 @@ struct TestCase {
   std::string_view name{};
   CaseKind kind = CaseKind::test;
   bool ignored = false;          // marked to be left out of normal runs
-  bool panic_expected = false;   // marked as expected to fail
+  bool must_fail = false;        // marked SUITE_MUST_FAIL
   bool integration = false;      // timed against the integration band
   std::string_view ignore_reason{};  // empty when the mark gives none
   // For a case that must fail: the text that one of its failures' messages

@@ -14,6 +14,7 @@
 
 #include "driver/case_verdict.hpp"
 #include "platform/descriptor.hpp"
+#include "platform/exit_status.hpp"
 #include "platform/process_tree.hpp"
 #include "platform/resource_exhaustion.hpp"
 #include "platform/standard_output.hpp"
@@ -24,7 +25,6 @@ namespace suite {
 namespace {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kFailureStatus = 101;
 
 // Writes `text` where nothing can be done about a failure; safe in a signal
 // handler.

@@ -11,7 +11,7 @@ namespace suite {
 
 // Runs `cases` in order on the calling thread, capturing each one's
 // descriptors 1 and 2 as a worker does, and reports each through `events`.
-// A crash during a case ends the run (status 101) after writing which case
+// A crash during a case ends the run (kFailureStatus) after writing which case
 // ran and its output on standard error; so does an exit during a case, and
 // a failure that cannot unwind, whose report follows the case's output.
 IoResult<> run_in_process(std::span<const TestCase> cases, const RunConfiguration& configuration,

@@ -12,18 +12,6 @@
 namespace suite::detail {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-void append_hex(std::string& out, std::uint64_t value) {
-  char digits[16];
-  int count = 0;
-  do {
-    digits[count++] = kHexDigits[value & 0xf];
-    value >>= 4;
-  } while (value != 0);
-  while (count > 0) out += digits[--count];
-}
-
 template <typename Floating>
 void append_shortest_of(std::string& out, Floating value) {
   char digits[64];
@@ -74,8 +62,7 @@ void append_character(ValueText& out, char value) {
   if (byte >= 0x80) {
     // A lone byte of a multi-byte character is no character of its own.
     out.text += "\\x";
-    out.text += kHexDigits[byte >> 4];
-    out.text += kHexDigits[byte & 0xf];
+    append_hex(out.text, byte, 2);
   } else {
     append_escaped(out.text, std::string_view(&value, 1), '\'');
   }

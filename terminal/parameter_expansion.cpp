@@ -84,14 +84,11 @@ struct Format {
   char conversion = 'd';
 };
 
-// Appends `value` as `format` says; the conversion is one of "doxX".
-void append_number(std::string& out, std::int32_t value, const Format& format) {
+// The digits of `magnitude` in the base of `format`'s conversion, one of
+// "doxX", with the zeros that its precision, and "#" in octal, ask for.
+std::string digits_of(std::uint32_t magnitude, const Format& format) {
   const char conversion = format.conversion;
-  const bool decimal = conversion == 'd';
-  const bool negative = decimal && value < 0;
-  const std::uint32_t magnitude = negative ? 0u - bits(value) : bits(value);
-  const int base = decimal ? 10 : conversion == 'o' ? 8 : 16;
-
+  const int base = conversion == 'd' ? 10 : conversion == 'o' ? 8 : 16;
   char buffer[16];
   char* end = std::to_chars(buffer, std::end(buffer), magnitude, base).ptr;
   if (conversion == 'X')
@@ -106,13 +103,28 @@ void append_number(std::string& out, std::int32_t value, const Format& format) {
   }
   if (format.alternate && conversion == 'o' && !digits.starts_with('0'))
     digits.insert(0, 1, '0');
+  return digits;
+}
 
-  std::string_view prefix;
-  if (negative) prefix = "-";
-  else if (decimal && format.sign) prefix = "+";
-  else if (decimal && format.space) prefix = " ";
-  else if (format.alternate && base == 16 && magnitude != 0)
-    prefix = conversion == 'x' ? "0x" : "0X";
+// What goes before the digits: the sign of a decimal, or 0x or 0X for "#"
+// in hex.
+std::string_view prefix_of(bool negative, std::uint32_t magnitude, const Format& format) {
+  const char conversion = format.conversion;
+  const bool decimal = conversion == 'd';
+  if (negative) return "-";
+  if (decimal && format.sign) return "+";
+  if (decimal && format.space) return " ";
+  const bool hex = conversion == 'x' || conversion == 'X';
+  if (format.alternate && hex && magnitude != 0) return conversion == 'x' ? "0x" : "0X";
+  return {};
+}
+
+// Appends `value` as `format` says; the conversion is one of "doxX".
+void append_number(std::string& out, std::int32_t value, const Format& format) {
+  const bool negative = format.conversion == 'd' && value < 0;
+  const std::uint32_t magnitude = negative ? 0u - bits(value) : bits(value);
+  const std::string digits = digits_of(magnitude, format);
+  const std::string_view prefix = prefix_of(negative, magnitude, format);
 
   // printf ignores "0" when the number has a precision or is left-aligned.
   const bool zero_pad = format.zero && !format.left && !format.precision;

@@ -1,4 +1,4 @@
-#include "driver/test_runner.hpp"
+#include "driver/outside_runner_variables.hpp"
 
 #include <string>
 
@@ -56,7 +56,7 @@ std::optional<Shard> shard_from_environment() {
 
 }  // namespace
 
-IoResult<> adopt_test_runner_settings(RunOptions& options) {
+IoResult<> adopt_outside_runner_variables(RunOptions& options) {
   if (const auto filter = environment_text(kNameFilterVariable); filter && !filter->empty())
     options.name_filters.push_back(*filter);
   options.shard = shard_from_environment();
