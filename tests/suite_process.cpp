@@ -13,12 +13,15 @@
 #include <pty.h>
 #include <regex>
 #include <stdexcept>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <suite/suite.hpp>
 
 namespace suite::testing {
 namespace {
@@ -226,6 +229,19 @@ Outcome run(const Invocation& invocation) {
   close(err_pipe[1]);
   if (invocation.while_running) invocation.while_running(child);
   return collect(invocation, child, output.read, err_pipe[0]);
+}
+
+std::string required_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "";
+  for (std::size_t start = 0; start <= directories.size();) {
+    const std::size_t end = std::min(directories.find(':', start), directories.size());
+    const std::string_view directory = directories.substr(start, end - start);
+    const std::string candidate = std::string(directory.empty() ? "." : directory) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  suite::fatal(name, " is not installed, and this case runs it");
 }
 
 bool python_accepts(const std::string& script, const std::string& text) {

@@ -68,6 +68,12 @@ std::string executable_path();
 // Runs `invocation` to its end.
 Outcome run(const Invocation& invocation);
 
+// The path of the program `name`, which the running case needs, as the
+// shell would find it on PATH. When it is not installed the case fails,
+// naming it: the machines that run these tests install every program that
+// they need.
+std::string required_program(const std::string& name);
+
 // Whether python3 accepts `text` as the standard input of `script`, which
 // holds no single quote.
 bool python_accepts(const std::string& script, const std::string& text);
@@ -76,9 +82,11 @@ bool python_accepts(const std::string& script, const std::string& text);
 // its standard input, or nothing when it fails.
 std::optional<std::string> python_output(const std::string& script, const std::string& input);
 
-// While it lives, the test process adopts the orphans of the processes it
-// starts (it is a child subreaper), so that whatever a run leaves behind is
-// found among the test process's children.
+// While it lives, the process that runs the case (a worker process of the
+// run) adopts the orphans of the processes it starts: it is a child
+// subreaper, the one nearest to them, so that whatever a run leaves behind
+// is found among its children instead of going to the run of the cases,
+// which is a subreaper too.
 class OrphanCollector {
  public:
   OrphanCollector();
