@@ -315,7 +315,8 @@ SUITE_TEST(isolated_cases_fail_alone_when_they_crash_or_hang) {
 }
 
 SUITE_TEST(no_process_of_a_case_outlives_the_run) {
-  // Orphans of the run come to this case's process instead of to init.
+  // Orphans of the run come to this case's process, not to the run of these
+  // cases or to init.
   const OrphanCollector orphans;
   for (const Environment& environment :
        {Environment{{"SUITE_ISOLATE", "1"}}, Environment{{"SUITE_CASE_TIME_LIMIT", "30"}}}) {
