@@ -300,6 +300,7 @@ std::string described(pid_t pid) {
 }  // namespace
 
 OrphanCollector::OrphanCollector() {
+  if (prctl(PR_GET_CHILD_SUBREAPER, &was_subreaper_) != 0) fail("prctl");
   if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) fail("prctl");
 }
 
@@ -308,7 +309,7 @@ OrphanCollector::~OrphanCollector() {
     for (const pid_t child : left) kill(child, SIGKILL);
     for (const pid_t child : left) waitpid(child, nullptr, 0);
   }
-  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  prctl(PR_SET_CHILD_SUBREAPER, static_cast<unsigned long>(was_subreaper_));
 }
 
 std::vector<std::string> OrphanCollector::survivors() const {

@@ -90,7 +90,9 @@ std::optional<std::string> python_output(const std::string& script, const std::s
 class OrphanCollector {
  public:
   OrphanCollector();
-  // Kills and reaps whatever is left, and adopts no more.
+  // Kills and reaps whatever is left, and is a subreaper again only if it
+  // was one before: a case that the run runs in its own process (under a
+  // tracer, say) leaves the run the subreaper it was.
   ~OrphanCollector();
   OrphanCollector(const OrphanCollector&) = delete;
   OrphanCollector& operator=(const OrphanCollector&) = delete;
@@ -98,6 +100,9 @@ class OrphanCollector {
   // "{pid} {command line}" of each adopted process that still lives, after
   // a short wait for processes that are being killed to end.
   std::vector<std::string> survivors() const;
+
+ private:
+  int was_subreaper_ = 0;
 };
 
 // Whether a process with the id `pid` exists (a zombie included).
