@@ -1,8 +1,9 @@
 # Run by the build after each link of a test executable (suite_add_tests):
 #   cmake -DEXECUTABLE=path -DTESTS_FILE=path [-DTEST_PREFIX=prefix]
-#         -P suite_discover_tests.cmake
+#         [-DTEST_LABELS=label;...] -P suite_discover_tests.cmake
 # Lists the cases of EXECUTABLE and writes TESTS_FILE, which adds one CTest
-# test per case, named by TEST_PREFIX and the case's name.
+# test per case, named by TEST_PREFIX and the case's name, with the labels
+# TEST_LABELS.
 
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env SUITE_BOOTSTRAP=1
@@ -24,6 +25,9 @@ foreach(case IN LISTS cases)
   string(REGEX REPLACE "^.*\"name\": \"([^\"]+)\".*$" "\\1" name "${case}")
   # SUITE_NOCAPTURE=0 keeps the output captured whatever the environment says.
   set(properties "ENVIRONMENT SUITE_NOCAPTURE=0")
+  if(TEST_LABELS)
+    string(APPEND properties " LABELS [==[${TEST_LABELS}]==]")
+  endif()
   if(case MATCHES "true$")
     string(APPEND properties " DISABLED TRUE")
   endif()

@@ -2,14 +2,17 @@
 // reports sees them: the layout of the figures, which cases run and how,
 // failing benchmarks, every format and the time-limit variable.
 
-#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+
+#include <suite/suite.hpp>
 
 #include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace bench_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -32,14 +35,17 @@ std::string with_placeholder_figures(const std::string& text) {
   auto rest = text.begin();
   for (std::sregex_iterator match(text.begin(), text.end(), figures), end; match != end; ++match) {
     const std::string median = (*match)[3].str();
-    EXPECT_EQ((*match)[2].length() + median.size(), 11u) << (*match)[0];
-    EXPECT_TRUE(std::regex_match(median, grouped)) << median;
-    EXPECT_TRUE(std::regex_match((*match)[4].str(), grouped)) << (*match)[4];
+    SUITE_CHECK((*match)[2].length() + median.size() == 11u,
+                "not 11 characters wide: ", (*match)[0].str());
+    SUITE_CHECK(std::regex_match(median, grouped), "a median without groups of three: ", median);
+    SUITE_CHECK(std::regex_match((*match)[4].str(), grouped),
+                "a deviation without groups of three: ", (*match)[4].str());
     result.append(rest, (*match)[2].first);
     result += "{median} ns/iter (+/- {deviation})";
     if ((*match)[5].matched) {
       const std::uint64_t nanoseconds = std::stoull(std::regex_replace(median, std::regex(","), ""));
-      EXPECT_EQ(std::stoull((*match)[6].str()), 1'024'000 / nanoseconds) << (*match)[0];
+      SUITE_CHECK(std::stoull((*match)[6].str()) == 1'024'000 / nanoseconds,
+                  "not the throughput of the median: ", (*match)[0].str());
       result += " = {n} MB/s";
     }
     rest = (*match)[0].second;
@@ -82,25 +88,26 @@ const std::string kFailures =
     "\ntest result: FAILED. 0 passed; 2 failed; 2 ignored; 2 measured; 0 filtered out; "
     "finished in 0.00s\n\n";
 
-TEST(BenchEndToEnd, BenchMeasuresTheBenchmarksAndReportsTheTestsAsIgnored) {
+SUITE_TEST(bench_measures_the_benchmarks_and_reports_the_tests_as_ignored) {
   const Outcome outcome = run_benchmarks({"--bench"});
-  EXPECT_EQ(outcome.out,
-            "\nrunning 6 tests\n"
-            "test benches::a_test_whose_long_name_sets_the_width ... ignored\n" +
-                kCopiesLine + kDoesNothingLine +
-                "test benches::fails_in_its_closure                  ... FAILED\n"
-                "test benches::ignored                               ... ignored, too slow\n"
-                "test benches::never_iterates                        ... FAILED\n" +
-                kFailures);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.exit_status, 101);
+  SUITE_CHECK_EQ(outcome.out,
+                 "\nrunning 6 tests\n"
+                 "test benches::a_test_whose_long_name_sets_the_width ... ignored\n" +
+                     kCopiesLine + kDoesNothingLine +
+                     "test benches::fails_in_its_closure                  ... FAILED\n"
+                     "test benches::ignored                               ... ignored, too slow\n"
+                     "test benches::never_iterates                        ... FAILED\n" +
+                     kFailures);
+  SUITE_CHECK_EQ(outcome.err, "");
+  SUITE_CHECK_EQ(outcome.exit_status, 101);
 
   // terse writes a measured benchmark's whole line, and characters for the rest.
   const Outcome terse = run_benchmarks({"--bench", "-q"});
-  EXPECT_EQ(terse.out, "\nrunning 6 tests\ni" + kCopiesLine + kDoesNothingLine + "FiF" + kFailures);
+  SUITE_CHECK_EQ(terse.out,
+                 "\nrunning 6 tests\ni" + kCopiesLine + kDoesNothingLine + "FiF" + kFailures);
 }
 
-TEST(BenchEndToEnd, OptionsDecideWhichCasesRunAndWhetherBenchmarksAreMeasured) {
+SUITE_TEST(options_decide_which_cases_run_and_whether_benchmarks_are_measured) {
   struct Case {
     std::vector<std::string> arguments;
     std::vector<std::string> lines;
@@ -136,17 +143,18 @@ TEST(BenchEndToEnd, OptionsDecideWhichCasesRunAndWhetherBenchmarksAreMeasured) {
       std::smatch match;
       if (std::regex_match(text, match, line)) lines.push_back(match[1].str() + " " + match[2].str());
     }
-    EXPECT_EQ(lines, c.lines) << ::testing::PrintToString(c.arguments);
-    EXPECT_NE(outcome.out.find("\ntest result: " + c.summary + "; finished in 0.00s\n"),
-              std::string::npos)
-        << outcome.out;
-    EXPECT_EQ(outcome.exit_status, c.summary.starts_with("ok") ? 0 : 101);
+    SUITE_CHECK(lines == c.lines, c.arguments, " reported ", lines);
+    SUITE_CHECK(outcome.out.find("\ntest result: " + c.summary + "; finished in 0.00s\n") !=
+                    std::string::npos,
+                c.arguments, " reported\n", outcome.out);
+    SUITE_CHECK_EQ(outcome.exit_status, c.summary.starts_with("ok") ? 0 : 101);
   }
 }
 
-TEST(BenchEndToEnd, RealParsersReadTheJsonLinesAndTheJunitDocument) {
+SUITE_TEST(real_parsers_read_the_json_lines_and_the_junit_document) {
+  required_program("python3");
   const Outcome json = run_benchmarks({"--bench", "--format", "json"});
-  EXPECT_TRUE(python_accepts(
+  const std::string json_script =
       "import json, sys\n"
       "events = [json.loads(line) for line in sys.stdin]\n"
       "benches = {e[\"name\"]: e for e in events if e[\"type\"] == \"bench\"}\n"
@@ -160,48 +168,48 @@ TEST(BenchEndToEnd, RealParsersReadTheJsonLinesAndTheJunitDocument) {
       "assert [e.get(\"message\") for e in failed] == [\n"
       "    None, \"the benchmark did not call Bencher::iter\"], failed\n"
       "counts = [events[-1][k] for k in (\"passed\", \"failed\", \"ignored\", \"measured\")]\n"
-      "assert counts == [0, 2, 2, 2], events[-1]\n",
-      json.out))
-      << json.out;
+      "assert counts == [0, 2, 2, 2], events[-1]\n";
+  SUITE_CHECK(python_accepts(json_script, json.out), "python3 refused\n", json.out);
 
   const Outcome junit = run_benchmarks({"--bench", "--format", "junit"});
-  EXPECT_TRUE(python_accepts(
+  const std::string junit_script =
       "import sys, xml.dom.minidom\n"
       "suite = xml.dom.minidom.parseString(sys.stdin.buffer.read())"
       ".getElementsByTagName(\"testsuite\")[0]\n"
       "cases = {c.getAttribute(\"name\"): c for c in suite.getElementsByTagName(\"testcase\")}\n"
       "assert len(cases) == int(suite.getAttribute(\"tests\")) == 6\n"
       "for name in (\"copies_a_kibibyte\", \"does_nothing\"):\n"
-      "    assert not cases[name].hasChildNodes() and float(cases[name].getAttribute(\"time\")) > 0\n"
+      "    assert not cases[name].hasChildNodes()\n"
+      "    assert float(cases[name].getAttribute(\"time\")) > 0\n"
       "assert len(suite.getElementsByTagName(\"failure\")) == 2\n"
-      "assert len(suite.getElementsByTagName(\"skipped\")) == 2\n",
-      junit.out))
-      << junit.out;
+      "assert len(suite.getElementsByTagName(\"skipped\")) == 2\n";
+  SUITE_CHECK(python_accepts(junit_script, junit.out), "python3 refused\n", junit.out);
 }
 
-TEST(BenchEndToEnd, TheLogFileShowsTheFigures) {
+SUITE_TEST(the_log_file_shows_the_figures) {
   const TemporaryDirectory directory;
   const std::string log = directory.path("benches.log");
-  EXPECT_EQ(run_benchmarks({"--bench", "--logfile", log}).exit_status, 101);
-  EXPECT_EQ(with_placeholder_figures(read_file(log)),
-            "ignored benches::a_test_whose_long_name_sets_the_width\n"
-            "{median} ns/iter (+/- {deviation}) = {n} MB/s benches::copies_a_kibibyte\n"
-            "{median} ns/iter (+/- {deviation}) benches::does_nothing\n"
-            "failed benches::fails_in_its_closure\n"
-            "ignored: too slow benches::ignored\n"
-            "failed: the benchmark did not call Bencher::iter benches::never_iterates\n");
+  SUITE_CHECK_EQ(run_benchmarks({"--bench", "--logfile", log}).exit_status, 101);
+  SUITE_CHECK_EQ(with_placeholder_figures(read_file(log)),
+                 "ignored benches::a_test_whose_long_name_sets_the_width\n"
+                 "{median} ns/iter (+/- {deviation}) = {n} MB/s benches::copies_a_kibibyte\n"
+                 "{median} ns/iter (+/- {deviation}) benches::does_nothing\n"
+                 "failed benches::fails_in_its_closure\n"
+                 "ignored: too slow benches::ignored\n"
+                 "failed: the benchmark did not call Bencher::iter benches::never_iterates\n");
 }
 
-TEST(BenchEndToEnd, TheTimeLimitVariableIsReadOnlyWhenABenchmarkIsMeasured) {
+SUITE_TEST(the_time_limit_variable_is_read_only_when_a_benchmark_is_measured) {
   for (const std::string value : {"0", "abc", "", "-5"}) {
     const Outcome outcome = run_benchmarks({"--bench"}, {{"SUITE_BENCH_TIME_LIMIT", value}});
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(std::regex_replace(outcome.err, std::regex(R"(\([0-9]+\) failed at \S+:)"),
-                                 "({tid}) failed at {position}:"),
-              "\nthread 'main' ({tid}) failed at {position}:\nSUITE_BENCH_TIME_LIMIT is `" +
-                  value + "`, should be a positive number of milliseconds.\n"
-                  "note: run with SUITE_BACKTRACE=1 to display a backtrace\n");
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK_EQ(outcome.out, "");
+    SUITE_CHECK_EQ(std::regex_replace(outcome.err, std::regex(R"(\([0-9]+\) failed at \S+:)"),
+                                      "({tid}) failed at {position}:"),
+                   "\nthread 'main' ({tid}) failed at {position}:\nSUITE_BENCH_TIME_LIMIT is `" +
+                       value +
+                       "`, should be a positive number of milliseconds.\n"
+                       "note: run with SUITE_BACKTRACE=1 to display a backtrace\n");
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
   const std::vector<std::vector<std::string>> not_measuring = {
       {"--exact", "benches::does_nothing"},
@@ -211,10 +219,10 @@ TEST(BenchEndToEnd, TheTimeLimitVariableIsReadOnlyWhenABenchmarkIsMeasured) {
   };
   for (const auto& arguments : not_measuring) {
     const Outcome outcome = run_benchmarks(arguments, {{"SUITE_BENCH_TIME_LIMIT", "0"}});
-    EXPECT_EQ(outcome.err, "") << ::testing::PrintToString(arguments);
-    EXPECT_EQ(outcome.exit_status, 0) << ::testing::PrintToString(arguments);
+    SUITE_CHECK(outcome.err.empty(), arguments, " wrote on standard error\n", outcome.err);
+    SUITE_CHECK(outcome.exit_status == 0, arguments, " ended with ", outcome.exit_status);
   }
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace bench_end_to_end

@@ -2,12 +2,14 @@
 // it, with the cases on one worker process and on two.
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <string>
+
+#include <suite/suite.hpp>
 
 #include "tests/case_reports.hpp"
 
-namespace suite::testing {
+namespace captured_output_end_to_end {
+using namespace suite::testing;
 namespace {
 
 // What the real-code fixture prints while it starts and while it exits,
@@ -54,12 +56,12 @@ std::string report_inside(const std::string& out) {
   const bool framed = out.starts_with(kStartUpLine) && out.ends_with(kExitLine) &&
                       out.find(kStartUpLine, 1) == std::string::npos &&
                       out.find(kExitLine) == out.size() - kExitLine.size();
-  EXPECT_TRUE(framed) << out;
+  SUITE_CHECK(framed, "not framed by the start-up and exit lines:\n", out);
   if (!framed) return out;
   return out.substr(kStartUpLine.size(), out.size() - kStartUpLine.size() - kExitLine.size());
 }
 
-TEST(CapturedOutput, RealTestCodeKeepsEachCasesOutputItsOwnInThePrettyReport) {
+SUITE_TEST(real_test_code_keeps_each_cases_output_its_own_in_the_pretty_report) {
   const OrphanCollector orphans;
   for (const char* threads : {"1", "2"}) {
     const Outcome outcome = run_real_code(threads, {"--show-output"});
@@ -67,35 +69,35 @@ TEST(CapturedOutput, RealTestCodeKeepsEachCasesOutputItsOwnInThePrettyReport) {
     const std::vector<std::string> order = pretty_result_order(report);
     // One worker takes the cases in table order.
     if (std::string(threads) == "1") {
-      EXPECT_EQ(order, names_of(kRealCodeCases));
+      SUITE_CHECK_EQ(order, names_of(kRealCodeCases));
     }
-    EXPECT_EQ(report, pretty_report(order, kRealCodeCases, 0, true)) << threads << " threads";
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_EQ(orphans.survivors(), std::vector<std::string>());
+    SUITE_CHECK(report == pretty_report(order, kRealCodeCases, 0, true), threads, " threads:\n",
+                report);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 0);
+    SUITE_CHECK_EQ(orphans.survivors(), std::vector<std::string>());
   }
 }
 
-TEST(CapturedOutput, RealTestCodeKeepsEachCasesOutputItsOwnInJsonAndJunit) {
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3 is not installed";
+SUITE_TEST(real_test_code_keeps_each_cases_output_its_own_in_json_and_junit) {
+  required_program("python3");
   CaseReports passes_without_output = kRealCodeCases;
   for (auto& [name, report] : passes_without_output) report.output.clear();
   for (const char* threads : {"1", "2"}) {
     const Outcome json = run_real_code(threads, {"--show-output", "--format", "json"});
     const auto cases = json_case_reports(report_inside(json.out));
-    ASSERT_TRUE(cases.has_value()) << json.out;
-    EXPECT_EQ(cases->first, kRealCodeCases) << threads << " threads";
-    EXPECT_EQ(cases->second, (RunTotals{.passed = kRealCodeCases.size()}));
-    EXPECT_EQ(json.err, "");
-    EXPECT_EQ(json.exit_status, 0);
+    SUITE_ASSERT(cases.has_value(), threads, " threads: not json lines\n", json.out);
+    SUITE_CHECK(cases->first == kRealCodeCases, threads, " threads: ", cases->first);
+    SUITE_CHECK_EQ(cases->second, (RunTotals{.passed = kRealCodeCases.size()}));
+    SUITE_CHECK_EQ(json.err, "");
+    SUITE_CHECK_EQ(json.exit_status, 0);
 
     // A passing case's testcase element has no output.
     const Outcome junit = run_real_code(threads, {"--show-output", "--format", "junit"});
-    EXPECT_EQ(junit_case_reports(report_inside(junit.out)), passes_without_output)
-        << threads << " threads: " << junit.out;
-    EXPECT_EQ(junit.err, "");
-    EXPECT_EQ(junit.exit_status, 0);
+    SUITE_CHECK(junit_case_reports(report_inside(junit.out)) == passes_without_output, threads,
+                " threads:\n", junit.out);
+    SUITE_CHECK_EQ(junit.err, "");
+    SUITE_CHECK_EQ(junit.exit_status, 0);
   }
 }
 
@@ -110,7 +112,7 @@ std::string stress_output(int number) {
   return text;
 }
 
-TEST(CapturedOutput, ANonBlockingStandardOutputThatIsReadSlowlyLosesNoLine) {
+SUITE_TEST(a_non_blocking_standard_output_that_is_read_slowly_loses_no_line) {
   CaseReports stress_cases;
   for (int number = 1000; number < 3000; ++number)
     stress_cases["stress::case_" + std::to_string(number)] = {"ok", stress_output(number), ""};
@@ -120,14 +122,14 @@ TEST(CapturedOutput, ANonBlockingStandardOutputThatIsReadSlowlyLosesNoLine) {
   invocation.output = OutputTarget::slow_nonblocking_pipe;
   const Outcome outcome = run_gated(invocation);
   const std::vector<std::string> order = pretty_result_order(outcome.out);
-  ASSERT_EQ(order.size(), stress_cases.size());
+  SUITE_ASSERT_EQ(order.size(), stress_cases.size());
   const std::string expected = pretty_report(order, stress_cases, 0, true);
   // Over 25,000 lines, each where it belongs.
-  EXPECT_GT(std::ranges::count(expected, '\n'), 25'000);
-  EXPECT_TRUE(outcome.out == expected);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.exit_status, 0);
+  SUITE_CHECK_GT(std::ranges::count(expected, '\n'), 25'000);
+  SUITE_CHECK(outcome.out == expected);
+  SUITE_CHECK_EQ(outcome.err, "");
+  SUITE_CHECK_EQ(outcome.exit_status, 0);
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace captured_output_end_to_end

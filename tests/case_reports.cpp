@@ -1,10 +1,11 @@
 #include "tests/case_reports.hpp"
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <ostream>
 #include <regex>
 #include <sstream>
+
+#include "platform/utf8.hpp"
 
 namespace suite::testing {
 namespace {
@@ -109,9 +110,17 @@ std::string pretty_block(const std::string& title, const std::string& outcome,
 
 }  // namespace
 
-void PrintTo(const CaseReport& report, std::ostream* stream) {
-  *stream << "{" << report.outcome << ", output " << ::testing::PrintToString(report.output)
-          << ", message " << ::testing::PrintToString(report.message) << "}";
+std::ostream& operator<<(std::ostream& stream, const CaseReport& report) {
+  std::string text = "{" + report.outcome + ", output ";
+  append_quoted(text, report.output);
+  text += ", message ";
+  append_quoted(text, report.message);
+  return stream << text << "}";
+}
+
+std::ostream& operator<<(std::ostream& stream, const RunTotals& totals) {
+  return stream << "{" << totals.passed << " passed, " << totals.failed << " failed, "
+                << totals.ignored << " ignored, " << totals.filtered_out << " filtered out}";
 }
 
 Outcome run_gated(Invocation invocation) {

@@ -3,6 +3,7 @@
 // report format (JSON and JUnit through real parsers), and the pretty
 // report that a list of finished cases must give, byte for byte.
 
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,8 +22,8 @@ struct CaseReport {
 };
 using CaseReports = std::map<std::string, CaseReport>;
 
-// Prints a CaseReport in test failures.
-void PrintTo(const CaseReport& report, std::ostream* stream);
+// Writes a CaseReport as failure messages show it.
+std::ostream& operator<<(std::ostream& stream, const CaseReport& report);
 
 // The totals of a run's report.
 struct RunTotals {
@@ -32,6 +33,9 @@ struct RunTotals {
   std::size_t filtered_out = 0;
   bool operator==(const RunTotals&) const = default;
 };
+
+// Writes RunTotals as failure messages show them.
+std::ostream& operator<<(std::ostream& stream, const RunTotals& totals);
 
 // Runs a fixture with the experimental gate open, "-Zunstable-options"
 // before `invocation.arguments`, and writes every thread id in a failure

@@ -1,14 +1,17 @@
 // Listings and runs of an executable with cases, in every format, as a
 // user or a tool reading its output sees them.
 
-#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+
+#include <suite/suite.hpp>
 
 #include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace cases_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -69,29 +72,30 @@ std::string summary(const std::string& report) {
 
 const std::string kPassingFilter = "passes";
 
-TEST(CasesEndToEnd, ListingsNameEveryCaseInEveryFormat) {
+SUITE_TEST(listings_name_every_case_in_every_format) {
+  required_program("python3");
   const std::string listing = read_file(kExpected + "listing.txt");
   const Outcome pretty = run_fixture({"--list"});
-  EXPECT_EQ(pretty.out, listing);
-  EXPECT_EQ(pretty.exit_status, 0);
-  EXPECT_EQ(run_fixture({"--list", "--format", "junit"}).out, listing);
+  SUITE_CHECK_EQ(pretty.out, listing);
+  SUITE_CHECK_EQ(pretty.exit_status, 0);
+  SUITE_CHECK_EQ(run_fixture({"--list", "--format", "junit"}).out, listing);
 
   // The terse listing is the pretty one without its count line.
   const Outcome terse = run_fixture({"--list", "-q"});
-  EXPECT_EQ(terse.out, listing.substr(0, listing.rfind("\n\n") + 1));
+  SUITE_CHECK_EQ(terse.out, listing.substr(0, listing.rfind("\n\n") + 1));
 
   const Outcome json = run_fixture({"--list", "--format", "json"});
-  EXPECT_EQ(json.out, read_file(kExpected + "listing.jsonl"));
-  EXPECT_TRUE(python_accepts(
+  SUITE_CHECK_EQ(json.out, read_file(kExpected + "listing.jsonl"));
+  const std::string json_script =
       "import json, sys\n"
       "events = [json.loads(line) for line in sys.stdin]\n"
       "names = [e[\"name\"] for e in events if e[\"event\"] == \"discovered\"]\n"
       "assert names == sorted(names) and len(names) == 21, names\n"
-      "assert events[-1][\"total\"] == 21 and events[-1][\"ignored\"] == 2\n",
-      json.out));
+      "assert events[-1][\"total\"] == 21 and events[-1][\"ignored\"] == 2\n";
+  SUITE_CHECK(python_accepts(json_script, json.out), "python3 refused\n", json.out);
 }
 
-TEST(CasesEndToEnd, ARunReportsEveryOutcomeInEveryFormat) {
+SUITE_TEST(a_run_reports_every_outcome_in_every_format) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "run.txt"},
       {{"--format", "terse"}, "run-terse.txt"},
@@ -100,15 +104,17 @@ TEST(CasesEndToEnd, ARunReportsEveryOutcomeInEveryFormat) {
   };
   for (const auto& [arguments, expected] : cases) {
     const Outcome outcome = run_fixture(arguments);
-    EXPECT_EQ(outcome.out, read_file(kExpected + expected)) << expected;
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK(outcome.out == read_file(kExpected + expected), "not ", expected, ":\n",
+                outcome.out);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
 }
 
-TEST(CasesEndToEnd, RealParsersReadTheJsonLinesAndTheJunitDocument) {
+SUITE_TEST(real_parsers_read_the_json_lines_and_the_junit_document) {
+  required_program("python3");
   const Outcome json = run_fixture({"--format", "json", "--show-output", "--report-time"});
-  EXPECT_TRUE(python_accepts(
+  const std::string json_script =
       "import json, sys\n"
       "events = [json.loads(line.replace(\"{t}\", \"0\")) for line in sys.stdin]\n"
       "results = [e for e in events if e[\"type\"] == \"test\" and \"event\" in e\n"
@@ -117,12 +123,11 @@ TEST(CasesEndToEnd, RealParsersReadTheJsonLinesAndTheJunitDocument) {
       "out = {e[\"name\"]: e.get(\"stdout\") for e in results}\n"
       "assert out[\"outcomes::prints\"] == \"cout\\nprintf\\ncerr\\nclog\\nputs\\n\"\n"
       "assert out[\"outcomes::prints_markup_and_bad_bytes\"].startswith(\n"
-      "    \"<&\\\"\\u0027>\\tbad \\ufffd byte\\r\\n\")\n",
-      json.out))
-      << json.out;
+      "    \"<&\\\"\\u0027>\\tbad \\ufffd byte\\r\\n\")\n";
+  SUITE_CHECK(python_accepts(json_script, json.out), "python3 refused\n", json.out);
 
   const Outcome junit = run_fixture({"--format", "junit"});
-  EXPECT_TRUE(python_accepts(
+  const std::string junit_script =
       "import sys, xml.dom.minidom\n"
       "suite = xml.dom.minidom.parseString(sys.stdin.buffer.read())"
       ".getElementsByTagName(\"testsuite\")[0]\n"
@@ -133,12 +138,11 @@ TEST(CasesEndToEnd, RealParsersReadTheJsonLinesAndTheJunitDocument) {
       "bad = [c for c in cases if c.getAttribute(\"name\") == \"prints_markup_and_bad_bytes\"][0]\n"
       "text = bad.getElementsByTagName(\"system-out\")[0].firstChild.data\n"
       "assert text.startswith(\"<&\\\"\\u0027>\\tbad \\ufffd byte\\r\\n\"), repr(text)\n"
-      "assert cases[0].getAttribute(\"classname\") == \"fixture_outcomes\"\n",
-      junit.out))
-      << junit.out;
+      "assert cases[0].getAttribute(\"classname\") == \"fixture_outcomes\"\n";
+  SUITE_CHECK(python_accepts(junit_script, junit.out), "python3 refused\n", junit.out);
 }
 
-TEST(CasesEndToEnd, SelectionOptionsChooseTheCasesThatRun) {
+SUITE_TEST(selection_options_choose_the_cases_that_run) {
   struct Case {
     std::vector<std::string> arguments;
     std::vector<std::string> lines;
@@ -179,87 +183,90 @@ TEST(CasesEndToEnd, SelectionOptionsChooseTheCasesThatRun) {
   };
   for (const Case& c : cases) {
     const Outcome outcome = run_fixture(c.arguments);
-    EXPECT_EQ(case_lines(outcome.out), c.lines) << ::testing::PrintToString(c.arguments);
-    EXPECT_EQ(summary(outcome.out), c.summary) << ::testing::PrintToString(c.arguments);
-    EXPECT_EQ(outcome.exit_status, c.summary.starts_with("ok") ? 0 : 101);
+    SUITE_CHECK(case_lines(outcome.out) == c.lines, c.arguments, " reported\n", outcome.out);
+    SUITE_CHECK(summary(outcome.out) == c.summary, c.arguments, " reported\n", outcome.out);
+    SUITE_CHECK_EQ(outcome.exit_status, c.summary.starts_with("ok") ? 0 : 101);
   }
 }
 
-TEST(CasesEndToEnd, ShowOutputListsThePassesWithWhatTheyWrote) {
+SUITE_TEST(show_output_lists_the_passes_with_what_they_wrote) {
   const Outcome outcome = run_fixture({"--show-output", "passes", "prints"});
-  EXPECT_EQ(outcome.out,
-            "\nrunning 4 tests\n"
-            "test outcomes::passes ... ok\n"
-            "test outcomes::prints ... ok\n"
-            "test outcomes::prints_markup_and_bad_bytes ... FAILED\n"
-            "test second_file::v1::passes ... ok\n"
-            "\nsuccesses:\n\n"
-            "---- outcomes::prints stdout ----\ncout\nprintf\ncerr\nclog\nputs\n\n"
-            "\nsuccesses:\n    outcomes::passes\n    outcomes::prints\n"
-            "    second_file::v1::passes\n"
-            "\nfailures:\n\n"
-            "---- outcomes::prints_markup_and_bad_bytes stdout ----\n"
-            "<&\"'>\tbad \xef\xbf\xbd byte\r\n\n"
-            "thread 'outcomes::prints_markup_and_bad_bytes' ({tid}) failed at "
-            "tests/fixtures/outcomes.cpp:43:15:\nquote \" and \x01\n"
-            "note: run with SUITE_BACKTRACE=1 to display a backtrace\n\n"
-            "\nfailures:\n    outcomes::prints_markup_and_bad_bytes\n"
-            "\ntest result: FAILED. 3 passed; 1 failed; 0 ignored; 0 measured; 17 filtered out; "
-            "finished in 0.00s\n\n");
+  SUITE_CHECK_EQ(
+      outcome.out,
+      "\nrunning 4 tests\n"
+      "test outcomes::passes ... ok\n"
+      "test outcomes::prints ... ok\n"
+      "test outcomes::prints_markup_and_bad_bytes ... FAILED\n"
+      "test second_file::v1::passes ... ok\n"
+      "\nsuccesses:\n\n"
+      "---- outcomes::prints stdout ----\ncout\nprintf\ncerr\nclog\nputs\n\n"
+      "\nsuccesses:\n    outcomes::passes\n    outcomes::prints\n"
+      "    second_file::v1::passes\n"
+      "\nfailures:\n\n"
+      "---- outcomes::prints_markup_and_bad_bytes stdout ----\n"
+      "<&\"'>\tbad \xef\xbf\xbd byte\r\n\n"
+      "thread 'outcomes::prints_markup_and_bad_bytes' ({tid}) failed at "
+      "tests/fixtures/outcomes.cpp:43:15:\nquote \" and \x01\n"
+      "note: run with SUITE_BACKTRACE=1 to display a backtrace\n\n"
+      "\nfailures:\n    outcomes::prints_markup_and_bad_bytes\n"
+      "\ntest result: FAILED. 3 passed; 1 failed; 0 ignored; 0 measured; 17 filtered out; "
+      "finished in 0.00s\n\n");
 }
 
-TEST(CasesEndToEnd, WithoutCaptureOutputGoesStraightThroughBetweenTheReportLines) {
+SUITE_TEST(without_capture_output_goes_straight_through_between_the_report_lines) {
   const Outcome outcome = run_fixture(
       {"--no-capture", "--exact", "outcomes::prints", "outcomes::fails_an_assertion"});
-  EXPECT_EQ(outcome.out,
-            "\nrunning 2 tests\n"
-            "test outcomes::fails_an_assertion ... before the failure\nFAILED\n"
-            "test outcomes::prints ... cout\nprintf\nputs\nok\n"
-            "\nfailures:\n\nfailures:\n    outcomes::fails_an_assertion\n"
-            "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 19 filtered out; "
-            "finished in 0.00s\n\n");
-  EXPECT_EQ(outcome.err,
-            "\nthread 'outcomes::fails_an_assertion' ({tid}) failed at "
-            "tests/fixtures/outcomes.cpp:26:3:\nassertion failed: 1 + 1 == 3\n"
-            "note: run with SUITE_BACKTRACE=1 to display a backtrace\n"
-            "cerr\nclog\n");
+  SUITE_CHECK_EQ(
+      outcome.out,
+      "\nrunning 2 tests\n"
+      "test outcomes::fails_an_assertion ... before the failure\nFAILED\n"
+      "test outcomes::prints ... cout\nprintf\nputs\nok\n"
+      "\nfailures:\n\nfailures:\n    outcomes::fails_an_assertion\n"
+      "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 19 filtered out; "
+      "finished in 0.00s\n\n");
+  SUITE_CHECK_EQ(outcome.err,
+                 "\nthread 'outcomes::fails_an_assertion' ({tid}) failed at "
+                 "tests/fixtures/outcomes.cpp:26:3:\nassertion failed: 1 + 1 == 3\n"
+                 "note: run with SUITE_BACKTRACE=1 to display a backtrace\n"
+                 "cerr\nclog\n");
 }
 
-TEST(CasesEndToEnd, TimesAreShownAndEnforcedByTheirBand) {
+SUITE_TEST(times_are_shown_and_enforced_by_their_band) {
   // Every time reaches a critical time of 0 ms, and a warn time of 0 ms.
   const Outcome shown = run_fixture({"--report-time", "--exact", "outcomes::passes"},
                                     {{"SUITE_TIME_UNIT", "0,100000"}});
-  EXPECT_EQ(case_lines(shown.out), std::vector<std::string>{"outcomes::passes ok <{t}s>"});
+  SUITE_CHECK_EQ(case_lines(shown.out), std::vector<std::string>{"outcomes::passes ok <{t}s>"});
 
   const Outcome coloured =
       run_fixture({"--report-time", "--color", "always", "--exact", "outcomes::passes"},
                   {{"SUITE_TIME_UNIT", "0,0"}, {"TERM", "colour8"}, {"TERMINFO", kTerminfo}});
-  EXPECT_NE(coloured.out.find("\x1b[32mok\x1b[0m$<2>\x1b[31m <{t}s>\x1b[0m$<2>\n"),
-            std::string::npos)
-      << coloured.out;
+  SUITE_CHECK(
+      coloured.out.find("\x1b[32mok\x1b[0m$<2>\x1b[31m <{t}s>\x1b[0m$<2>\n") != std::string::npos,
+      "the report\n", coloured.out);
 
   const Outcome enforced = run_fixture({"--ensure-time", "--exact", "outcomes::passes", "global"},
                                        {{"SUITE_TIME_UNIT", "0,0"}});
-  EXPECT_EQ(enforced.out,
-            "\nrunning 2 tests\n"
-            "test global ... FAILED (time limit exceeded)\n"
-            "test outcomes::passes ... FAILED (time limit exceeded)\n"
-            "\nfailures (time limit exceeded):\n"
-            "\nfailures (time limit exceeded):\n    global\n    outcomes::passes\n"
-            "\ntest result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 19 filtered out; "
-            "finished in 0.00s\n\n");
-  EXPECT_EQ(enforced.exit_status, 101);
+  SUITE_CHECK_EQ(
+      enforced.out,
+      "\nrunning 2 tests\n"
+      "test global ... FAILED (time limit exceeded)\n"
+      "test outcomes::passes ... FAILED (time limit exceeded)\n"
+      "\nfailures (time limit exceeded):\n"
+      "\nfailures (time limit exceeded):\n    global\n    outcomes::passes\n"
+      "\ntest result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 19 filtered out; "
+      "finished in 0.00s\n\n");
+  SUITE_CHECK_EQ(enforced.exit_status, 101);
 
   const Outcome json = run_fixture(
       {"--ensure-time", "--report-time", "--format", "json", "--exact", "outcomes::passes"},
       {{"SUITE_TIME_UNIT", "0,0"}});
-  EXPECT_NE(json.out.find(R"({ "type": "test", "name": "outcomes::passes", "event": "failed", )"
-                          R"("exec_time": {t}, "reason": "time limit exceeded" })"),
-            std::string::npos)
-      << json.out;
+  SUITE_CHECK(
+      json.out.find(R"({ "type": "test", "name": "outcomes::passes", "event": "failed", )"
+                    R"("exec_time": {t}, "reason": "time limit exceeded" })") != std::string::npos,
+      "the report\n", json.out);
 }
 
-TEST(CasesEndToEnd, ColourOnATerminalMarksEachStatus) {
+SUITE_TEST(colour_on_a_terminal_marks_each_status) {
   const Outcome outcome =
       run_fixture({"--exact", "outcomes::passes", "outcomes::calls_fatal", "outcomes::ignored"},
                   {{"TERM", "colour8"}, {"TERMINFO", kTerminfo}}, OutputTarget::terminal);
@@ -267,50 +274,53 @@ TEST(CasesEndToEnd, ColourOnATerminalMarksEachStatus) {
   for (const std::string& line : {"test outcomes::calls_fatal ... \x1b[31mFAILED" + reset + "\n",
                                   "test outcomes::ignored ... \x1b[33mignored" + reset + "\n",
                                   "test outcomes::passes ... \x1b[32mok" + reset + "\n"}) {
-    EXPECT_NE(outcome.out.find(line), std::string::npos) << outcome.out;
+    SUITE_CHECK(outcome.out.find(line) != std::string::npos, "no line ", line, " in\n",
+                outcome.out);
   }
-  EXPECT_NE(outcome.out.find("\ntest result: \x1b[31mFAILED" + reset + ". "), std::string::npos);
+  SUITE_CHECK_NE(outcome.out.find("\ntest result: \x1b[31mFAILED" + reset + ". "),
+                 std::string::npos);
   const Outcome ignored =
       run_fixture({"--exact", "outcomes::ignored_with_reason"},
                   {{"TERM", "colour8"}, {"TERMINFO", kTerminfo}}, OutputTarget::terminal);
-  EXPECT_NE(ignored.out.find("\x1b[33mignored, not today" + reset + "\n"), std::string::npos)
-      << ignored.out;
+  SUITE_CHECK(ignored.out.find("\x1b[33mignored, not today" + reset + "\n") != std::string::npos,
+              "the report\n", ignored.out);
 }
 
-TEST(CasesEndToEnd, TheLogFileHasALinePerCase) {
+SUITE_TEST(the_log_file_has_a_line_per_case) {
   const TemporaryDirectory directory;
   const std::string log = directory.path("cases.log");
   const Outcome run = run_fixture({"--logfile", log, "must_fail", "ignored", "global"});
-  EXPECT_EQ(run.exit_status, 101);
-  EXPECT_EQ(read_file(log),
-            "ok global\n"
-            "ignored outcomes::ignored\n"
-            "ignored: not today outcomes::ignored_with_reason\n"
-            "ok outcomes::must_fail_and_fails\n"
-            "failed: test did not fail as expected outcomes::must_fail_but_returns\n"
-            "failed: failure message did not contain the expected text\n"
-            "  failure message: \"something else\"\n"
-            "    expected text: \"expected text\" outcomes::must_fail_with_other_text\n"
-            "ok outcomes::must_fail_with_text\n");
+  SUITE_CHECK_EQ(run.exit_status, 101);
+  SUITE_CHECK_EQ(read_file(log),
+                 "ok global\n"
+                 "ignored outcomes::ignored\n"
+                 "ignored: not today outcomes::ignored_with_reason\n"
+                 "ok outcomes::must_fail_and_fails\n"
+                 "failed: test did not fail as expected outcomes::must_fail_but_returns\n"
+                 "failed: failure message did not contain the expected text\n"
+                 "  failure message: \"something else\"\n"
+                 "    expected text: \"expected text\" outcomes::must_fail_with_other_text\n"
+                 "ok outcomes::must_fail_with_text\n");
 
   const Outcome listing = run_fixture({"--list", "--logfile", log, "bench", "global"});
-  EXPECT_EQ(listing.exit_status, 0);
-  EXPECT_EQ(read_file(log), "test global\nbenchmark outcomes::bench_once\n");
+  SUITE_CHECK_EQ(listing.exit_status, 0);
+  SUITE_CHECK_EQ(read_file(log), "test global\nbenchmark outcomes::bench_once\n");
 }
 
-TEST(CasesEndToEnd, TwoCasesOfOneNameStopTheExecutableBeforeTheCommandLine) {
+SUITE_TEST(two_cases_of_one_name_stop_the_executable_before_the_command_line) {
   Invocation invocation;
   invocation.executable = FIXTURE_TWINS;
   invocation.arguments = {"--bogus"};
   const Outcome outcome = run(invocation);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_TRUE(std::regex_match(
-      outcome.err, std::regex("\nthread 'main' \\([0-9]+\\) failed at driver/case_registry.cpp:"
-                              "[0-9]+:[0-9]+:\ntwo test cases are named twins::twin\n"
-                              "note: run with SUITE_BACKTRACE=1 to display a backtrace\n")))
-      << outcome.err;
-  EXPECT_EQ(outcome.exit_status, 101);
+  SUITE_CHECK_EQ(outcome.out, "");
+  SUITE_CHECK(
+      std::regex_match(outcome.err, std::regex("\nthread 'main' \\([0-9]+\\) failed at "
+                                               "driver/case_registry.cpp:[0-9]+:[0-9]+:\ntwo test "
+                                               "cases are named twins::twin\nnote: run with "
+                                               "SUITE_BACKTRACE=1 to display a backtrace\n")),
+      "standard error\n", outcome.err);
+  SUITE_CHECK_EQ(outcome.exit_status, 101);
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace cases_end_to_end

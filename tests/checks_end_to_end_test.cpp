@@ -2,13 +2,16 @@
 // in the report formats, cases that fail more than once, and checks and
 // death tests in files compiled without exceptions.
 
-#include <gtest/gtest.h>
 #include <regex>
+
+#include <suite/suite.hpp>
 
 #include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace checks_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -43,22 +46,24 @@ Outcome run_fixture(const std::string& fixture, const std::vector<std::string>& 
   return outcome;
 }
 
-TEST(ChecksEndToEnd, EveryFormFailsWithItsMessageInEveryFormat) {
+SUITE_TEST(every_form_fails_with_its_message_in_every_format) {
   const std::pair<std::vector<std::string>, std::string> formats[] = {
       {{}, "run.txt"},
       {{"--format", "json"}, "run.jsonl"},
   };
   for (const auto& [arguments, expected] : formats) {
     const Outcome outcome = run_fixture(FIXTURE_CHECKS, arguments);
-    EXPECT_EQ(outcome.out, read_file(kExpected + expected)) << expected;
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK(outcome.out == read_file(kExpected + expected), "not ", expected, ":\n",
+                outcome.out);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
 }
 
-TEST(ChecksEndToEnd, AJsonReaderFindsEachMessageInItsCasesOutput) {
+SUITE_TEST(a_json_reader_finds_each_message_in_its_cases_output) {
+  required_program("python3");
   const Outcome json = run_fixture(FIXTURE_CHECKS, {"--format", "json"});
-  EXPECT_TRUE(python_accepts(
+  const std::string json_script =
       "import json, sys\n"
       "events = [json.loads(line.replace(\"{t}\", \"0\")) for line in sys.stdin]\n"
       "results = {e[\"name\"]: e for e in events\n"
@@ -74,45 +79,45 @@ TEST(ChecksEndToEnd, AJsonReaderFindsEachMessageInItsCasesOutput) {
       "assert \"  left: nullptr\\n right: \\\"\\\"\\n\" in out, out\n"
       "message = results[\"checks::must_fail_without_the_text\"][\"message\"]\n"
       "assert \"failure message: \\\"the first failure\\\"\" in message, message\n"
-      "assert results[\"checks::must_fail_with_the_text_second\"][\"event\"] == \"ok\"\n",
-      json.out))
-      << json.out;
+      "assert results[\"checks::must_fail_with_the_text_second\"][\"event\"] == \"ok\"\n";
+  SUITE_CHECK(python_accepts(json_script, json.out), "python3 refused\n", json.out);
 }
 
-TEST(ChecksEndToEnd, EachFailureWritesItsReportAndTheCaseFailsOnce) {
+SUITE_TEST(each_failure_writes_its_report_and_the_case_fails_once) {
   const Outcome outcome =
       run_fixture(FIXTURE_CHECKS, {"--exact", "checks::two_checks_then_an_assertion"});
-  EXPECT_EQ(outcome.out,
-            "\nrunning 1 test\n"
-            "test checks::two_checks_then_an_assertion ... FAILED\n"
-            "\nfailures:\n\n"
-            "---- checks::two_checks_then_an_assertion stdout ----\n"
-            "before\n"
-            "\nthread 'checks::two_checks_then_an_assertion' ({tid}) failed at "
-            "tests/fixtures/checks.cpp:148:3:\n"
-            "assertion `left == right` failed\n  left: 1\n right: 2\n"
-            "note: run with SUITE_BACKTRACE=1 to display a backtrace\n"
-            "\nthread 'checks::two_checks_then_an_assertion' ({tid}) failed at "
-            "tests/fixtures/checks.cpp:149:3:\n"
-            "the second failure\n"
-            "between\n"
-            "\nthread 'checks::two_checks_then_an_assertion' ({tid}) failed at "
-            "tests/fixtures/checks.cpp:151:3:\n"
-            "the third failure\n"
-            "\n\nfailures:\n    checks::two_checks_then_an_assertion\n"
-            "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 28 filtered out; "
-            "finished in 0.00s\n\n");
-  EXPECT_EQ(outcome.exit_status, 101);
+  SUITE_CHECK_EQ(
+      outcome.out,
+      "\nrunning 1 test\n"
+      "test checks::two_checks_then_an_assertion ... FAILED\n"
+      "\nfailures:\n\n"
+      "---- checks::two_checks_then_an_assertion stdout ----\n"
+      "before\n"
+      "\nthread 'checks::two_checks_then_an_assertion' ({tid}) failed at "
+      "tests/fixtures/checks.cpp:148:3:\n"
+      "assertion `left == right` failed\n  left: 1\n right: 2\n"
+      "note: run with SUITE_BACKTRACE=1 to display a backtrace\n"
+      "\nthread 'checks::two_checks_then_an_assertion' ({tid}) failed at "
+      "tests/fixtures/checks.cpp:149:3:\n"
+      "the second failure\n"
+      "between\n"
+      "\nthread 'checks::two_checks_then_an_assertion' ({tid}) failed at "
+      "tests/fixtures/checks.cpp:151:3:\n"
+      "the third failure\n"
+      "\n\nfailures:\n    checks::two_checks_then_an_assertion\n"
+      "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 28 filtered out; "
+      "finished in 0.00s\n\n");
+  SUITE_CHECK_EQ(outcome.exit_status, 101);
 }
 
-TEST(ChecksEndToEnd, ACaseInAChildProcessIsJudgedByAllItsFailures) {
+SUITE_TEST(a_case_in_a_child_process_is_judged_by_all_its_failures) {
   const Outcome outcome = run_fixture(FIXTURE_CHECKS, {"must_fail"}, {{"SUITE_ISOLATE", "1"}});
   for (const char* part : {"test checks::must_fail_by_a_check ... ok\n",
                            "test checks::must_fail_with_the_text_second ... ok\n",
                            "test checks::must_fail_without_the_text ... FAILED\n",
                            "note: failure message did not contain the expected text\n"
                            "  failure message: \"the first failure\"\n"}) {
-    EXPECT_NE(outcome.out.find(part), std::string::npos) << part << "\nin:\n" << outcome.out;
+    SUITE_CHECK(outcome.out.find(part) != std::string::npos, part, "\nin:\n", outcome.out);
   }
 }
 
@@ -134,12 +139,12 @@ const char* const kWithoutExceptions[] = {
     "    expected text: \"SIGABRT\"\n",
 };
 
-TEST(ChecksEndToEnd, ChecksNeedNoUnwindingAndTheEndOfACasesProcessIsAFailure) {
+SUITE_TEST(checks_need_no_unwinding_and_the_end_of_a_cases_process_is_a_failure) {
   const Outcome outcome = run_fixture(FIXTURE_CHECKS_NO_EXCEPTIONS, {});
   for (const char* part : kWithoutExceptions) {
-    EXPECT_NE(outcome.out.find(part), std::string::npos) << part << "\nin:\n" << outcome.out;
+    SUITE_CHECK(outcome.out.find(part) != std::string::npos, part, "\nin:\n", outcome.out);
   }
-  EXPECT_EQ(outcome.exit_status, 101);
+  SUITE_CHECK_EQ(outcome.exit_status, 101);
 
   // In the process, a check goes on as well.
   const Outcome in_process = run_fixture(
@@ -148,10 +153,10 @@ TEST(ChecksEndToEnd, ChecksNeedNoUnwindingAndTheEndOfACasesProcessIsAFailure) {
        "checks_no_exceptions::must_fail_by_a_check"});
   for (const char* part : {kWithoutExceptions[0], kWithoutExceptions[1], kWithoutExceptions[6],
                            kWithoutExceptions[7]}) {
-    EXPECT_NE(in_process.out.find(part), std::string::npos) << part << "\nin:\n" << in_process.out;
+    SUITE_CHECK(in_process.out.find(part) != std::string::npos, part, "\nin:\n", in_process.out);
   }
-  EXPECT_EQ(in_process.exit_status, 101);
+  SUITE_CHECK_EQ(in_process.exit_status, 101);
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace checks_end_to_end

@@ -2,14 +2,17 @@
 // terminal descriptions are found, when colour applies, and what a
 // description that cannot be used does.
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <suite/suite.hpp>
 
 #include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace color_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -42,7 +45,7 @@ Outcome run_with(std::vector<std::string> arguments, Environment environment,
   return run(invocation);
 }
 
-TEST(TerminalColour, ColoursTheStatusWordWhereColourApplies) {
+SUITE_TEST(colours_the_status_word_where_colour_applies) {
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
@@ -84,28 +87,28 @@ TEST(TerminalColour, ColoursTheStatusWordWhereColourApplies) {
   };
   for (const Case& c : cases) {
     const Outcome outcome = run_with(c.arguments, c.environment, c.output);
-    EXPECT_EQ(outcome.out, c.out) << c.what;
-    EXPECT_EQ(outcome.err, "") << c.what;
-    EXPECT_EQ(outcome.exit_status, 0) << c.what;
+    SUITE_CHECK(outcome.out == c.out, c.what, ": the report\n", outcome.out);
+    SUITE_CHECK(outcome.err.empty(), c.what, ": standard error\n", outcome.err);
+    SUITE_CHECK(outcome.exit_status == 0, c.what, ": exit status ", outcome.exit_status);
   }
 }
 
-TEST(TerminalColour, ColourGoesIntoAFileToo) {
-  const std::string path = ::testing::TempDir() + "/suite-colour.out";
+SUITE_TEST(colour_goes_into_a_file_too) {
+  const TemporaryDirectory directory;
+  const std::string path = directory.path("colour.out");
   Invocation invocation;
   invocation.arguments = {"--color", "always"};
   invocation.environment = fixture_terminal("colour8");
   invocation.output = OutputTarget::file;
   invocation.output_path = path;
   const Outcome outcome = run(invocation);
-  EXPECT_EQ(outcome.exit_status, 0);
-  EXPECT_EQ(with_zero_elapsed_time(read_file(path)), kColour8);
-  std::remove(path.c_str());
+  SUITE_CHECK_EQ(outcome.exit_status, 0);
+  SUITE_CHECK_EQ(with_zero_elapsed_time(read_file(path)), kColour8);
 }
 
-TEST(TerminalColour, AMalformedFirstDescriptionLeavesThePlainReport) {
+SUITE_TEST(a_malformed_first_description_leaves_the_plain_report) {
   const std::string colour8 = read_file(kFixtures + "/c/colour8");
-  ASSERT_FALSE(colour8.empty());
+  SUITE_ASSERT(!colour8.empty());
   const std::string malformed[] = {
       colour8.substr(0, colour8.size() - 1),  // the string table cut short
       colour8.substr(0, 12),                  // the header only
@@ -120,51 +123,55 @@ TEST(TerminalColour, AMalformedFirstDescriptionLeavesThePlainReport) {
     const Outcome outcome =
         run_with({"--color", "always"},
                  {{"TERM", "colour8"}, {"TERMINFO_DIRS", directory.path("") + ":" + kFixtures}});
-    EXPECT_EQ(outcome.out, kPlain) << bytes.size();
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
+    SUITE_CHECK(outcome.out == kPlain, "a description of ", bytes.size(), " bytes: the report\n",
+                outcome.out);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 0);
   }
 }
 
-TEST(TerminalColour, ADescriptionFollowedByAnyAmountOfBytesColoursAsItself) {
+SUITE_TEST(a_description_followed_by_any_amount_of_bytes_colours_as_itself) {
   const TemporaryDirectory directory;
   const std::string padded =
       directory.file("c/colour8", read_file(kFixtures + "/c/colour8"));
   const Environment environment = {{"TERM", "colour8"}, {"TERMINFO", directory.path("")}};
   const Outcome unpadded = run_with({"--color", "always"}, environment);
-  ASSERT_EQ(unpadded.out, kColour8);
+  SUITE_ASSERT_EQ(unpadded.out, kColour8);
   // Zeros past 4 MiB, and a sparse file of 4 GiB that holds no real data.
   for (const off_t size : {off_t{4 << 20} + 1, off_t{4} << 30}) {
-    ASSERT_EQ(::truncate(padded.c_str(), size), 0) << size;
+    SUITE_ASSERT(::truncate(padded.c_str(), size) == 0, "truncating to ", size, " bytes");
     const Outcome outcome = run_with({"--color", "always"}, environment);
-    EXPECT_EQ(outcome.out, kColour8) << size;
-    EXPECT_EQ(outcome.err, "") << size;
-    EXPECT_EQ(outcome.exit_status, 0) << size;
+    SUITE_CHECK(outcome.out == kColour8, "padded to ", size, " bytes: the report\n", outcome.out);
+    SUITE_CHECK(outcome.err.empty(), "padded to ", size, " bytes: standard error\n", outcome.err);
+    SUITE_CHECK(outcome.exit_status == 0, "padded to ", size, " bytes: exit status ",
+                outcome.exit_status);
     // Only the description is read, so memory does not grow with the file:
     // reading the first padding whole would add 4 MiB, while runs differ by
     // up to half a MiB under the sanitizers.
-    EXPECT_LT(outcome.peak_resident_kib, unpadded.peak_resident_kib + 2048) << size;
+    SUITE_CHECK(outcome.peak_resident_kib < unpadded.peak_resident_kib + 2048, "padded to ", size,
+                " bytes: ", outcome.peak_resident_kib, " KiB resident against ",
+                unpadded.peak_resident_kib, " KiB");
   }
 }
 
-TEST(TerminalColour, ACapabilityThatCannotBeExpandedEndsTheRun) {
+SUITE_TEST(a_capability_that_cannot_be_expanded_ends_the_run) {
   for (const std::string format : {"pretty", "terse"}) {
     const Outcome outcome =
         run_with({"--color", "always", "--format", format}, fixture_terminal("broken-setaf"));
     // The status word is not written when its colour fails.
-    EXPECT_EQ(outcome.out, kHeader) << format;
-    EXPECT_EQ(outcome.err,
-              "error: io error when listing tests: Custom { kind: InvalidData, error: \"stack "
-              "is empty\" }\n");
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK(outcome.out == kHeader, format, ": the report\n", outcome.out);
+    SUITE_CHECK_EQ(outcome.err,
+                   "error: io error when listing tests: Custom { kind: InvalidData, error: "
+                   "\"stack is empty\" }\n");
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
   // Without colour the broken capability is never expanded.
   const Outcome plain = run_with({"--color", "never"}, fixture_terminal("broken-setaf"));
-  EXPECT_EQ(plain.out, kPlain);
-  EXPECT_EQ(plain.exit_status, 0);
+  SUITE_CHECK_EQ(plain.out, kPlain);
+  SUITE_CHECK_EQ(plain.exit_status, 0);
 }
 
-TEST(TerminalColour, ListingsAndMachineReportsNeverColour) {
+SUITE_TEST(listings_and_machine_reports_never_colour) {
   const std::vector<std::string> command_lines[] = {
       {"--list"},
       {"--list", "-q"},
@@ -178,15 +185,15 @@ TEST(TerminalColour, ListingsAndMachineReportsNeverColour) {
       arguments.insert(arguments.end(), {"--color", "always"});
       for (const std::string term : {"colour8", "broken-setaf"}) {
         const Outcome outcome = run_with(arguments, fixture_terminal(term), output);
-        EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos)
-            << ::testing::PrintToString(arguments);
-        EXPECT_EQ(outcome.out.empty(), arguments[1] == "-q")
-            << ::testing::PrintToString(arguments);
-        EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(outcome.exit_status, 0);
+        SUITE_CHECK(outcome.out.find('\x1b') == std::string::npos, arguments, " for ", term,
+                    " coloured:\n", outcome.out);
+        SUITE_CHECK(outcome.out.empty() == (arguments[1] == "-q"), arguments, " for ", term,
+                    " wrote:\n", outcome.out);
+        SUITE_CHECK_EQ(outcome.err, "");
+        SUITE_CHECK_EQ(outcome.exit_status, 0);
       }
     }
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace color_end_to_end

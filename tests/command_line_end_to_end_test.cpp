@@ -1,23 +1,29 @@
 // Command lines and environments that the executable refuses or stops on:
 // the bytes on standard error, nothing on standard output, status 101.
 
-#include <gtest/gtest.h>
 #include <regex>
 #include <unistd.h>
 
+#include <suite/suite.hpp>
+
+#include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace command_line_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 const std::pair<std::string, std::string> kBootstrap = {"SUITE_BOOTSTRAP", ""};
 
-Outcome run_with(std::vector<std::string> arguments, Environment environment = {}) {
+Outcome run_with(std::vector<std::string> arguments, Environment environment = {},
+                 std::string working_directory = "") {
   Invocation invocation;
   invocation.arguments = std::move(arguments);
   invocation.environment = std::move(environment);
+  invocation.working_directory = std::move(working_directory);
   return run(invocation);
 }
 
@@ -30,7 +36,7 @@ std::string fatal_report_pattern(const std::string& message) {
          "\nnote: run with SUITE_BACKTRACE=1 to display a backtrace\n";
 }
 
-TEST(CommandLineEndToEnd, RejectionsGoToStandardErrorOnly) {
+SUITE_TEST(rejections_go_to_standard_error_only) {
   struct Case {
     std::vector<std::string> arguments;
     std::string_view err;
@@ -48,16 +54,17 @@ TEST(CommandLineEndToEnd, RejectionsGoToStandardErrorOnly) {
       {{"--logfile", "unused.log", "--color", "bad"},
        "error: argument for --color must be auto, always, or never (was bad)\n"},
   };
+  const TemporaryDirectory directory;
   for (const Case& c : cases) {
-    const Outcome outcome = run_with(c.arguments);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, c.err);
-    EXPECT_EQ(outcome.exit_status, 101);
+    const Outcome outcome = run_with(c.arguments, {}, directory.path(""));
+    SUITE_CHECK_EQ(outcome.out, "");
+    SUITE_CHECK_EQ(outcome.err, c.err);
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
-  EXPECT_NE(access("unused.log", F_OK), 0);
+  SUITE_CHECK_NE(access(directory.path("unused.log").c_str(), F_OK), 0);
 }
 
-TEST(CommandLineEndToEnd, MalformedEnvironmentValuesAreFatalWhenRead) {
+SUITE_TEST(malformed_environment_values_are_fatal_when_read) {
   struct Case {
     std::vector<std::string> arguments;
     Environment environment;
@@ -90,26 +97,26 @@ TEST(CommandLineEndToEnd, MalformedEnvironmentValuesAreFatalWhenRead) {
   };
   for (const Case& c : cases) {
     const Outcome outcome = run_with(c.arguments, c.environment);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(std::regex_match(outcome.err, std::regex(fatal_report_pattern(c.message))))
-        << outcome.err;
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK_EQ(outcome.out, "");
+    SUITE_CHECK(std::regex_match(outcome.err, std::regex(fatal_report_pattern(c.message))),
+                "not the report of `", c.message, "`:\n", outcome.err);
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
 }
 
-TEST(CommandLineEndToEnd, VariablesThatAreNotReadCannotFail) {
+SUITE_TEST(variables_that_are_not_read_cannot_fail) {
   const std::vector<std::vector<std::string>> command_lines = {
       {"--list"}, {"--test-threads", "1"}, {"--help"}};
   for (const auto& arguments : command_lines) {
     const Outcome outcome =
         run_with(arguments, {{"SUITE_TEST_THREADS", "0"}, {"SUITE_SHUFFLE_SEED", "x"},
                              {"SUITE_TIME_UNIT", "bad"}});
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 0);
   }
 }
 
-TEST(CommandLineEndToEnd, ArgumentsThatAreNotUtf8AreFatal) {
+SUITE_TEST(arguments_that_are_not_utf8_are_fatal) {
   struct Case {
     std::vector<std::string> arguments;
     std::string program_name;
@@ -127,23 +134,24 @@ TEST(CommandLineEndToEnd, ArgumentsThatAreNotUtf8AreFatal) {
     invocation.arguments = c.arguments;
     invocation.program_name = c.program_name;
     const Outcome outcome = run(invocation);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(std::regex_match(outcome.err, std::regex(fatal_report_pattern(c.message))))
-        << outcome.err;
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK_EQ(outcome.out, "");
+    SUITE_CHECK(std::regex_match(outcome.err, std::regex(fatal_report_pattern(c.message))),
+                "not the report of `", c.message, "`:\n", outcome.err);
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
 }
 
-TEST(CommandLineEndToEnd, TheBacktraceVariableReplacesTheNoteWithABacktrace) {
+SUITE_TEST(the_backtrace_variable_replaces_the_note_with_a_backtrace) {
   const Outcome with = run_with({"\xFF"}, {{"SUITE_BACKTRACE", "1"}});
-  EXPECT_EQ(with.err.find("note: run with"), std::string::npos);
-  EXPECT_NE(with.err.find("stack backtrace:\n"), std::string::npos) << with.err;
-  EXPECT_EQ(with.exit_status, 101);
+  SUITE_CHECK_EQ(with.err.find("note: run with"), std::string::npos);
+  SUITE_CHECK(with.err.find("stack backtrace:\n") != std::string::npos, "standard error:\n",
+              with.err);
+  SUITE_CHECK_EQ(with.exit_status, 101);
 
   const Outcome zero = run_with({"\xFF"}, {{"SUITE_BACKTRACE", "0"}});
-  EXPECT_NE(zero.err.find("note: run with SUITE_BACKTRACE=1 to display a backtrace\n"),
-            std::string::npos);
+  SUITE_CHECK_NE(zero.err.find("note: run with SUITE_BACKTRACE=1 to display a backtrace\n"),
+                 std::string::npos);
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace command_line_end_to_end

@@ -1,16 +1,19 @@
 // The console report and the process's handling of its descriptors, as a
 // user of the executable sees them.
 
-#include <fstream>
-#include <gtest/gtest.h>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
 
+#include <suite/suite.hpp>
+
 #include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace console_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 constexpr std::string_view kRunReport =
@@ -28,7 +31,7 @@ Outcome run_with(std::vector<std::string> arguments,
   return run(invocation);
 }
 
-TEST(ConsoleReport, RunsReportZeroCasesWhateverTheSelectionOptions) {
+SUITE_TEST(runs_report_zero_cases_whatever_the_selection_options) {
   const std::vector<std::vector<std::string>> command_lines = {
       {},
       {"-q"},
@@ -42,19 +45,20 @@ TEST(ConsoleReport, RunsReportZeroCasesWhateverTheSelectionOptions) {
   };
   for (const auto& arguments : command_lines) {
     const Outcome outcome = run_with(arguments, {kBootstrap});
-    EXPECT_EQ(outcome.out, kRunReport) << ::testing::PrintToString(arguments);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
+    SUITE_CHECK(outcome.out == kRunReport, arguments, " reported:\n", outcome.out);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 0);
   }
 }
 
-TEST(ConsoleReport, SeedsShowInTheRunHeader) {
+SUITE_TEST(seeds_show_in_the_run_header) {
   const Outcome given = run_with({"-Zunstable-options", "--shuffle-seed", "7"}, {kBootstrap});
-  EXPECT_EQ(given.out.substr(0, 35), "\nrunning 0 tests (shuffle seed: 7)\n");
+  SUITE_CHECK_EQ(given.out.substr(0, 35), "\nrunning 0 tests (shuffle seed: 7)\n");
 
   const Outcome largest =
       run_with({"-Zunstable-options"}, {kBootstrap, {"SUITE_SHUFFLE_SEED", "18446744073709551615"}});
-  EXPECT_TRUE(largest.out.starts_with("\nrunning 0 tests (shuffle seed: 18446744073709551615)\n"));
+  SUITE_CHECK(largest.out.starts_with("\nrunning 0 tests (shuffle seed: 18446744073709551615)\n"),
+              "the report:\n", largest.out);
 
   // A seed drawn from the clock is the time in nanoseconds since 1970.
   const auto now = [] {
@@ -67,22 +71,22 @@ TEST(ConsoleReport, SeedsShowInTheRunHeader) {
   const Outcome drawn = run_with({"-Zunstable-options", "--shuffle"}, {kBootstrap});
   const unsigned long long after = now();
   const std::string prefix = "\nrunning 0 tests (shuffle seed: ";
-  ASSERT_TRUE(drawn.out.starts_with(prefix)) << drawn.out;
+  SUITE_ASSERT(drawn.out.starts_with(prefix), "the report:\n", drawn.out);
   const unsigned long long seed = std::stoull(drawn.out.substr(prefix.size()));
-  EXPECT_GE(seed, before);
-  EXPECT_LE(seed, after);
-  EXPECT_EQ(drawn.exit_status, 0);
+  SUITE_CHECK_GE(seed, before);
+  SUITE_CHECK_LE(seed, after);
+  SUITE_CHECK_EQ(drawn.exit_status, 0);
 }
 
-TEST(ConsoleReport, ShowOutputAddsTheSuccessesBlock) {
+SUITE_TEST(show_output_adds_the_successes_block) {
   const Outcome outcome = run_with({"--show-output"});
-  EXPECT_EQ(outcome.out,
-            "\nrunning 0 tests\n\nsuccesses:\n\nsuccesses:\n\n"
-            "test result: ok. 0 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
-            "finished in 0.00s\n\n");
+  SUITE_CHECK_EQ(outcome.out,
+                 "\nrunning 0 tests\n\nsuccesses:\n\nsuccesses:\n\n"
+                 "test result: ok. 0 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
+                 "finished in 0.00s\n\n");
 }
 
-TEST(ConsoleReport, ListingsWriteTheCountLineOrNothing) {
+SUITE_TEST(listings_write_the_count_line_or_nothing) {
   struct Case {
     std::vector<std::string> arguments;
     std::string_view out;
@@ -97,9 +101,9 @@ TEST(ConsoleReport, ListingsWriteTheCountLineOrNothing) {
   for (const Case& c : cases) {
     // A listing does not read the thread-count variable.
     const Outcome outcome = run_with(c.arguments, {kBootstrap, {"SUITE_TEST_THREADS", "0"}});
-    EXPECT_EQ(outcome.out, c.out) << ::testing::PrintToString(c.arguments);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
+    SUITE_CHECK(outcome.out == c.out, c.arguments, " listed:\n", outcome.out);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 0);
   }
 }
 
@@ -115,23 +119,24 @@ std::vector<std::string> traced_writes(const std::string& trace) {
   return writes;
 }
 
-TEST(ConsoleReport, EachPieceReachesTheDescriptorInItsOwnWrite) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  const std::string trace = ::testing::TempDir() + "/suite-writes.trace";
+SUITE_TEST(each_piece_reaches_the_descriptor_in_its_own_write) {
+  const TemporaryDirectory directory;
+  const std::string trace = directory.path("writes.trace");
+  const std::string strace = required_program("strace");
   Invocation invocation;
-  invocation.wrapper = {"/usr/bin/strace", "-e", "trace=write", "-e", "signal=none", "-qq",
-                        "-s", "1000", "-o", trace};
+  invocation.wrapper = {strace, "-e", "trace=write", "-e", "signal=none", "-qq", "-s", "1000",
+                        "-o", trace};
   const Outcome outcome = run(invocation);
-  ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
-  EXPECT_EQ(traced_writes(trace),
-            (std::vector<std::string>{
-                R"(\nrunning 0 tests\n)", R"(\n)", "test result: ", "ok",
-                ". 0 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out",
-                "; finished in 0.00s", R"(\n\n)"}));
-  std::remove(trace.c_str());
+  SUITE_ASSERT(outcome.exit_status == 0, "strace ended with ", outcome.exit_status, ":\n",
+               outcome.err);
+  SUITE_CHECK_EQ(
+      traced_writes(trace),
+      (std::vector<std::string>{R"(\nrunning 0 tests\n)", R"(\n)", "test result: ", "ok",
+                                ". 0 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out",
+                                "; finished in 0.00s", R"(\n\n)"}));
 }
 
-TEST(ConsoleReport, FailedWritesAreReportedAfterWhatWentOut) {
+SUITE_TEST(failed_writes_are_reported_after_what_went_out) {
   struct Case {
     OutputTarget target;
     std::vector<std::string> arguments;
@@ -158,63 +163,67 @@ TEST(ConsoleReport, FailedWritesAreReportedAfterWhatWentOut) {
     invocation.arguments = c.arguments;
     invocation.output = c.target;
     const Outcome outcome = run(invocation);
-    EXPECT_EQ(outcome.err, c.err);
-    EXPECT_EQ(outcome.exit_status, c.err.empty() ? 0 : 101);
+    SUITE_CHECK_EQ(outcome.err, c.err);
+    SUITE_CHECK_EQ(outcome.exit_status, c.err.empty() ? 0 : 101);
   }
 }
 
-TEST(ConsoleReport, AClosedStandardOutputDiscardsTheReport) {
+SUITE_TEST(a_closed_standard_output_discards_the_report) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, std::vector<std::string>{"--list"}}) {
     Invocation invocation;
     invocation.arguments = arguments;
     invocation.output = OutputTarget::closed;
     const Outcome outcome = run(invocation);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 0);
   }
 }
 
-TEST(LogFile, IsCreatedEmptyAndTheReportIsUnchanged) {
-  const std::string path = ::testing::TempDir() + "/suite-run.log";
-  std::ofstream(path) << "left over from before";
+namespace log_file {
+
+SUITE_TEST(is_created_empty_and_the_report_is_unchanged) {
+  const TemporaryDirectory directory;
+  const std::string path = directory.file("run.log", "left over from before");
   for (const std::vector<std::string>& extra :
        {std::vector<std::string>{}, std::vector<std::string>{"--list"}}) {
     std::vector<std::string> arguments = {"--logfile", path};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     const Outcome outcome = run_with(arguments);
-    EXPECT_EQ(outcome.out, extra.empty() ? std::string(kRunReport) : "0 tests, 0 benchmarks\n");
-    EXPECT_EQ(outcome.err, "warning: `--logfile` is deprecated");
-    EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_EQ(read_file(path), "");
+    SUITE_CHECK_EQ(outcome.out,
+                   extra.empty() ? std::string(kRunReport) : "0 tests, 0 benchmarks\n");
+    SUITE_CHECK_EQ(outcome.err, "warning: `--logfile` is deprecated");
+    SUITE_CHECK_EQ(outcome.exit_status, 0);
+    SUITE_CHECK_EQ(read_file(path), "");
   }
   struct stat status{};
-  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  SUITE_ASSERT_EQ(stat(path.c_str(), &status), 0);
   std::remove(path.c_str());
 
   // A new file gets 0666 less the umask the child inherits.
   const mode_t umask_now = umask(022);
   const Outcome outcome = run_with({"--logfile", path});
   umask(umask_now);
-  ASSERT_EQ(outcome.exit_status, 0);
-  ASSERT_EQ(stat(path.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0644u);
-  std::remove(path.c_str());
+  SUITE_ASSERT_EQ(outcome.exit_status, 0);
+  SUITE_ASSERT_EQ(stat(path.c_str(), &status), 0);
+  SUITE_CHECK_EQ(status.st_mode & 0777, 0644u);
 }
 
-TEST(LogFile, ThatCannotBeCreatedEndsTheProgramBeforeAnyReport) {
+SUITE_TEST(that_cannot_be_created_ends_the_program_before_any_report) {
   for (const std::vector<std::string>& extra :
        {std::vector<std::string>{}, std::vector<std::string>{"--list"}}) {
     std::vector<std::string> arguments = {"--logfile", "/nonexistent-directory/out.log"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     const Outcome outcome = run_with(arguments);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err,
-              "warning: `--logfile` is deprecatederror: io error when listing tests: Os { code: "
-              "2, kind: NotFound, message: \"No such file or directory\" }\n");
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK_EQ(outcome.out, "");
+    SUITE_CHECK_EQ(outcome.err,
+                   "warning: `--logfile` is deprecatederror: io error when listing tests: Os { "
+                   "code: 2, kind: NotFound, message: \"No such file or directory\" }\n");
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
 }
 
+}  // namespace log_file
+
 }  // namespace
-}  // namespace suite::testing
+}  // namespace console_end_to_end

@@ -4,15 +4,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string_view>
-#include <unistd.h>
+#include <suite/suite.hpp>
 
 #include "test_support/test_files.hpp"
 #include "tests/case_reports.hpp"
 
-namespace suite::testing {
+namespace coverage_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 constexpr char kStartUpLine[] = "// run at start-up";
@@ -24,15 +25,17 @@ struct CoverageFixture {
   std::string object;
 };
 
-// GCOV_COMMAND is gcov, or llvm-cov's gcov for a build with Clang; its first
-// word is the program.
-bool gcov_is_missing() {
+// The program that GCOV_COMMAND runs: gcov, or llvm-cov for a build with
+// Clang, whose gcov is its first argument. The case fails when it is
+// missing.
+std::string gcov_command() {
   const std::string_view command = GCOV_COMMAND;
-  const std::string program(command.substr(0, command.find(' ')));
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) != 0;
+  const std::string_view program = command.substr(0, command.find(' '));
+  return required_program(std::string(program)) + std::string(command.substr(program.size()));
 }
 
-// Runs the fixture's two cases on two workers, from counts of zero.
+// Runs the fixture's two cases on two workers, from counts of zero; the
+// case ends when they do not leave their counts.
 void run_counted(const CoverageFixture& fixture) {
   const std::filesystem::path counts =
       std::filesystem::path(fixture.object).replace_extension(".gcda");
@@ -41,16 +44,17 @@ void run_counted(const CoverageFixture& fixture) {
   invocation.executable = fixture.executable;
   invocation.arguments = {"--test-threads", "2"};
   const Outcome outcome = run_gated(invocation);
-  ASSERT_EQ(outcome.exit_status, 0) << outcome.out << outcome.err;
-  ASSERT_TRUE(std::filesystem::exists(counts));
+  SUITE_ASSERT(outcome.exit_status == 0, "the run ended with ", outcome.exit_status, ":\n",
+               outcome.out, outcome.err);
+  SUITE_ASSERT(std::filesystem::exists(counts), "no counts in ", counts.string());
 }
 
 // The execution count that gcov's listing of the fixture's source gives
 // the line ending with `marker`: "#####" for a line never run.
 std::string count_of(const CoverageFixture& fixture, const std::string& marker) {
   const TemporaryDirectory directory;
-  const std::string command = "cd " + directory.path("") + " && " GCOV_COMMAND " --stdout " +
-                              fixture.object + " 2>/dev/null";
+  const std::string command = "cd " + directory.path("") + " && " + gcov_command() +
+                              " --stdout " + fixture.object + " 2>/dev/null";
   FILE* gcov = popen(command.c_str(), "r");
   std::string listing;
   char buffer[4096];
@@ -67,22 +71,22 @@ std::string count_of(const CoverageFixture& fixture, const std::string& marker) 
   return "no line " + marker + " in:\n" + listing;
 }
 
-TEST(Coverage, WithLibgcovsFunctionsLinkedEachWorkerCountsOnlyWhatItRan) {
-  if (gcov_is_missing()) GTEST_SKIP() << GCOV_COMMAND " is not installed";
+SUITE_TEST(with_libgcovs_functions_linked_each_worker_counts_only_what_it_ran) {
+  gcov_command();
   const CoverageFixture fixture{FIXTURE_COVERAGE_LINKED, FIXTURE_COVERAGE_LINKED_OBJECT};
-  ASSERT_NO_FATAL_FAILURE(run_counted(fixture));
+  run_counted(fixture);
   // Each of the two cases runs the line once, each in its own worker.
-  EXPECT_EQ(count_of(fixture, kCaseLine), "2");
-  EXPECT_EQ(count_of(fixture, kStartUpLine), "1");
+  SUITE_CHECK_EQ(count_of(fixture, kCaseLine), "2");
+  SUITE_CHECK_EQ(count_of(fixture, kStartUpLine), "1");
 }
 
-TEST(Coverage, LinesRunInCasesCountAsUsersBuildForCoverage) {
-  if (gcov_is_missing()) GTEST_SKIP() << GCOV_COMMAND " is not installed";
+SUITE_TEST(lines_run_in_cases_count_as_users_build_for_coverage) {
+  gcov_command();
   const CoverageFixture fixture{FIXTURE_COVERAGE, FIXTURE_COVERAGE_OBJECT};
-  ASSERT_NO_FATAL_FAILURE(run_counted(fixture));
-  EXPECT_EQ(count_of(fixture, kCaseLine), "2");
-  EXPECT_EQ(count_of(fixture, kStartUpLine), "1");
+  run_counted(fixture);
+  SUITE_CHECK_EQ(count_of(fixture, kCaseLine), "2");
+  SUITE_CHECK_EQ(count_of(fixture, kStartUpLine), "1");
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace coverage_end_to_end

@@ -7,16 +7,21 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
-#include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include <suite/suite.hpp>
+
 #include "test_support/test_files.hpp"
 #include "tests/case_reports.hpp"
 
-namespace suite::testing {
+namespace processes_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -55,12 +60,14 @@ std::string with_started_processes_hidden(const std::string& text) {
 // for each of its `cases`) nor anything else the run left behind lives.
 void expect_all_gone(const OrphanCollector& orphans, const std::vector<pid_t>& started,
                      std::size_t cases, const std::string& what) {
-  EXPECT_EQ(orphans.survivors(), std::vector<std::string>()) << what;
-  EXPECT_EQ(started.size(), 3 * cases) << what;
-  for (const pid_t pid : started) EXPECT_FALSE(process_exists(pid)) << pid << " after " << what;
+  const std::vector<std::string> survivors = orphans.survivors();
+  SUITE_CHECK(survivors.empty(), what, ": left ", survivors);
+  SUITE_CHECK(started.size() == 3 * cases, what, ": started ", started);
+  for (const pid_t pid : started)
+    SUITE_CHECK(!process_exists(pid), "process ", pid, " lives after ", what);
 }
 
-TEST(Processes, NothingThatCasesStartOutlivesTheRun) {
+SUITE_TEST(nothing_that_cases_start_outlives_the_run) {
   const OrphanCollector orphans;
   const CaseReports cases = {
       {"started::leaves_more_processes_behind", {"ok", "started: {pids}\n", ""}},
@@ -73,18 +80,20 @@ TEST(Processes, NothingThatCasesStartOutlivesTheRun) {
       const Outcome outcome = run_processes(threads, {"--show-output", "started::leaves"},
                                             environment);
       const std::string report = with_started_processes_hidden(outcome.out);
-      EXPECT_EQ(report, pretty_report(pretty_result_order(report), cases,
-                                      kFixtureCases - cases.size(), true))
-          << what;
-      EXPECT_EQ(outcome.exit_status, 0) << what;
+      SUITE_CHECK(report == pretty_report(pretty_result_order(report), cases,
+                                          kFixtureCases - cases.size(), true),
+                  what, ":\n", report);
+      SUITE_CHECK(outcome.exit_status == 0, what, ": exit status ", outcome.exit_status);
       expect_all_gone(orphans, started_processes(outcome.out), cases.size(), what);
     }
   }
 }
 
 // The "started:" lines of the files that `count` hanging cases write into
-// `directory` before they wait, once all are there.
-std::string wait_for_hanging_cases(const TemporaryDirectory& directory, std::size_t count) {
+// `directory` before they wait, once all are there; nothing when they are
+// not there after 30 seconds.
+std::optional<std::string> wait_for_hanging_cases(const TemporaryDirectory& directory,
+                                                  std::size_t count) {
   const std::string names[] = {"hangs_after_starting_processes", "hangs_beside_the_other"};
   for (int round = 0; round < 3000; ++round) {
     std::string lines;
@@ -99,11 +108,10 @@ std::string wait_for_hanging_cases(const TemporaryDirectory& directory, std::siz
     if (ready == count) return lines;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ADD_FAILURE() << "the hanging cases did not tell that they wait";
-  return "";
+  return std::nullopt;
 }
 
-TEST(Processes, ASignalThatEndsTheRunEndsEverythingItsCasesStarted) {
+SUITE_TEST(a_signal_that_ends_the_run_ends_everything_its_cases_started) {
   const OrphanCollector orphans;
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     for (const std::size_t threads : {1, 2}) {
@@ -117,22 +125,24 @@ TEST(Processes, ASignalThatEndsTheRunEndsEverythingItsCasesStarted) {
                               "started::hangs"};
       invocation.environment = {{"FIXTURE_READY_DIRECTORY", directory.path("")}};
       invocation.while_running = [&](pid_t run) {
-        started = wait_for_hanging_cases(directory, threads);
+        const std::optional<std::string> lines = wait_for_hanging_cases(directory, threads);
+        SUITE_CHECK(lines.has_value(), what, ": the hanging cases did not tell that they wait");
+        started = lines.value_or("");
         kill(run, signal_number);
       };
       const Outcome outcome = run_gated(invocation);
-      EXPECT_EQ(outcome.signal, signal_number) << what;
+      SUITE_CHECK(outcome.signal == signal_number, what, ": ended by signal ", outcome.signal);
       // On one thread the line of the case that runs has begun.
-      EXPECT_EQ(outcome.out,
-                threads == 1 ? "\nrunning 2 tests\ntest started::hangs_after_starting_processes ... "
-                             : "\nrunning 2 tests\n")
-          << what;
+      SUITE_CHECK(outcome.out == (threads == 1 ? "\nrunning 2 tests\ntest "
+                                                 "started::hangs_after_starting_processes ... "
+                                               : "\nrunning 2 tests\n"),
+                  what, ":\n", outcome.out);
       expect_all_gone(orphans, started_processes(started), threads, what);
     }
   }
 }
 
-TEST(Processes, ACaseOverItsTimeLimitIsKilledWithEverythingItStarted) {
+SUITE_TEST(a_case_over_its_time_limit_is_killed_with_everything_it_started) {
   const OrphanCollector orphans;
   const CaseReports cases = {
       {"started::hangs_after_starting_processes",
@@ -146,16 +156,16 @@ TEST(Processes, ACaseOverItsTimeLimitIsKilledWithEverythingItStarted) {
          "started::leaves_processes_behind"},
         {{"SUITE_CASE_TIME_LIMIT", "1"}});
     const std::string report = with_started_processes_hidden(outcome.out);
-    EXPECT_EQ(report, pretty_report(pretty_result_order(report), cases,
-                                    kFixtureCases - cases.size(), true))
-        << threads << " threads";
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK(report == pretty_report(pretty_result_order(report), cases,
+                                        kFixtureCases - cases.size(), true),
+                threads, " threads:\n", report);
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
     expect_all_gone(orphans, started_processes(outcome.out), cases.size(),
                     std::string(threads) + " threads");
   }
 }
 
-TEST(Processes, DescriptorsAreAPlainProgramsEvenAfterACaseClosedThemAll) {
+SUITE_TEST(descriptors_are_a_plain_programs_even_after_a_case_closed_them_all) {
   const CaseReports cases = {
       {"descriptors::first_open_gets_3", {"ok", "first open: 3\n", ""}},
       // A must-fail case that passes: its report is its output.
@@ -177,11 +187,13 @@ TEST(Processes, DescriptorsAreAPlainProgramsEvenAfterACaseClosedThemAll) {
       const Outcome outcome =
           run_processes(threads, {"--show-output", "descriptors::"},
                         {{"SUITE_ISOLATE", isolate}, {"FIXTURE_USER_FILE", user_file}});
-      EXPECT_EQ(outcome.out, pretty_report(pretty_result_order(outcome.out), cases,
-                                           kFixtureCases - cases.size(), true))
-          << what;
-      EXPECT_EQ(outcome.exit_status, 0) << what;
-      EXPECT_EQ(read_file(user_file), "the case's own line\n") << what;
+      SUITE_CHECK(outcome.out == pretty_report(pretty_result_order(outcome.out), cases,
+                                               kFixtureCases - cases.size(), true),
+                  what, ":\n", outcome.out);
+      SUITE_CHECK(outcome.exit_status == 0, what, ": exit status ", outcome.exit_status);
+      const std::string user_lines = read_file(user_file);
+      SUITE_CHECK(user_lines == "the case's own line\n", what, ": the case's file holds\n",
+                  user_lines);
     }
   }
 }
@@ -208,35 +220,35 @@ std::string without_allocator_warnings(const std::string& out) {
   return std::regex_replace(out, warning, "");
 }
 
-TEST(Processes, AllocationFailuresAndSignalDispositionsInACaseAreAPlainPrograms) {
+SUITE_TEST(allocation_failures_and_signal_dispositions_in_a_case_are_a_plain_programs) {
   const CaseReports cases = {
       {"resources::allocation_failures_reach_the_case", {"ok", kAllocationOutput, ""}},
       {"resources::started_programs_get_default_signal_dispositions", {"ok", "", ""}},
   };
   const Outcome outcome = run_processes("2", {"--show-output", "resources::"}, kMayReturnNull);
   const std::string report = without_allocator_warnings(outcome.out);
-  EXPECT_EQ(report,
-            pretty_report(pretty_result_order(report), cases, kFixtureCases - cases.size(), true));
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.exit_status, 0);
+  SUITE_CHECK_EQ(report, pretty_report(pretty_result_order(report), cases,
+                                       kFixtureCases - cases.size(), true));
+  SUITE_CHECK_EQ(outcome.err, "");
+  SUITE_CHECK_EQ(outcome.exit_status, 0);
 
   // The run's process drops its new-handler while it runs a case itself.
   const std::string allocation = "resources::allocation_failures_reach_the_case";
   const Outcome in_process = run_processes(
       "2", {"--show-output", "--force-run-in-process", "--exact", allocation}, kMayReturnNull);
-  EXPECT_EQ(without_allocator_warnings(in_process.out),
-            pretty_report({allocation}, {{allocation, cases.at(allocation)}}, kFixtureCases - 1,
-                          true));
-  EXPECT_EQ(in_process.exit_status, 0);
+  SUITE_CHECK_EQ(
+      without_allocator_warnings(in_process.out),
+      pretty_report({allocation}, {{allocation, cases.at(allocation)}}, kFixtureCases - 1, true));
+  SUITE_CHECK_EQ(in_process.exit_status, 0);
 }
 
-TEST(Processes, InItsProcessTheRunGivesWhatACaseStartsDefaultSignalDispositions) {
+SUITE_TEST(in_its_process_the_run_gives_what_a_case_starts_default_signal_dispositions) {
   const std::string dispositions = "resources::started_programs_get_default_signal_dispositions";
   const Outcome outcome =
       run_processes("1", {"--force-run-in-process", "--exact", dispositions});
-  EXPECT_EQ(outcome.out, pretty_report({dispositions}, {{dispositions, {"ok", "", ""}}},
-                                       kFixtureCases - 1, false));
-  EXPECT_EQ(outcome.exit_status, 0);
+  SUITE_CHECK_EQ(outcome.out, pretty_report({dispositions}, {{dispositions, {"ok", "", ""}}},
+                                            kFixtureCases - 1, false));
+  SUITE_CHECK_EQ(outcome.exit_status, 0);
 }
 
 // The process id and count that each isolation case printed.
@@ -249,51 +261,53 @@ std::map<std::string, std::pair<std::string, std::string>> counted_cases(const s
   return counted;
 }
 
-TEST(Processes, IsolatedCasesEachSeeAFreshProcess) {
+SUITE_TEST(isolated_cases_each_see_a_fresh_process) {
   for (const char* threads : {"1", "2"}) {
     const auto isolated = counted_cases(
         run_processes(threads, {"--show-output", "isolation::"}, {{"SUITE_ISOLATE", "1"}}).out);
-    ASSERT_EQ(isolated.size(), 2u) << threads << " threads";
-    EXPECT_EQ(isolated.at("isolation::counts_first").second, "1");
-    EXPECT_EQ(isolated.at("isolation::counts_second").second, "1");
-    EXPECT_NE(isolated.at("isolation::counts_first").first,
-              isolated.at("isolation::counts_second").first);
+    SUITE_ASSERT(isolated.size() == 2u, threads, " threads: ", isolated);
+    SUITE_CHECK_EQ(isolated.at("isolation::counts_first").second, "1");
+    SUITE_CHECK_EQ(isolated.at("isolation::counts_second").second, "1");
+    SUITE_CHECK_NE(isolated.at("isolation::counts_first").first,
+                   isolated.at("isolation::counts_second").first);
   }
   // Without isolation, cases share their worker as they would one process.
   const auto shared = counted_cases(run_processes("1", {"--show-output", "isolation::"}).out);
-  ASSERT_EQ(shared.size(), 2u);
-  EXPECT_EQ(shared.at("isolation::counts_second").second, "2");
-  EXPECT_EQ(shared.at("isolation::counts_first").first,
-            shared.at("isolation::counts_second").first);
+  SUITE_ASSERT_EQ(shared.size(), 2u);
+  SUITE_CHECK_EQ(shared.at("isolation::counts_second").second, "2");
+  SUITE_CHECK_EQ(shared.at("isolation::counts_first").first,
+                 shared.at("isolation::counts_second").first);
 }
 
-TEST(Processes, AWorkerThatCannotBeStartedLeavesTheCasesToTheOthers) {
+SUITE_TEST(a_worker_that_cannot_be_started_leaves_the_cases_to_the_others) {
   // ASan wants its runtime first among the libraries; the preloaded one
   // refuses only fork, which the sanitizers' runtimes do not need.
   const Environment preloaded = {{"LD_PRELOAD", FIXTURE_REFUSE_FORK},
                                  {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
   const Outcome none = run_processes("2", {"isolation::"}, preloaded);
-  EXPECT_EQ(none.out, "\nrunning 2 tests\n");
-  EXPECT_TRUE(std::regex_match(
-      none.err, std::regex("\nthread 'main' \\(\\{tid\\}\\) failed at driver/supervisor\\.cpp:[0-9]+:[0-9]+:\n"
-                           "could not start a worker process: Resource temporarily unavailable "
-                           "\\(os error 11\\)\n" +
-                           kBacktraceNote)))
-      << none.err;
-  EXPECT_EQ(none.exit_status, 101);
+  SUITE_CHECK_EQ(none.out, "\nrunning 2 tests\n");
+  SUITE_CHECK(std::regex_match(none.err, std::regex("\nthread 'main' \\(\\{tid\\}\\) failed at "
+                                                    "driver/supervisor\\.cpp:[0-9]+:[0-9]+:\n"
+                                                    "could not start a worker process: Resource "
+                                                    "temporarily unavailable \\(os error 11\\)\n" +
+                                                    kBacktraceNote)),
+              "standard error\n", none.err);
+  SUITE_CHECK_EQ(none.exit_status, 101);
 
   // One worker runs both cases, one after the other.
   Environment one_fork = preloaded;
   one_fork.emplace_back("FIXTURE_FORKS_ALLOWED", "1");
   const Outcome one = run_processes("2", {"--show-output", "isolation::"}, one_fork);
   const auto counted = counted_cases(one.out);
-  ASSERT_EQ(counted.size(), 2u) << one.out;
-  EXPECT_EQ(counted.at("isolation::counts_first").first,
-            counted.at("isolation::counts_second").first);
-  EXPECT_EQ(one.err, "");
-  EXPECT_EQ(one.exit_status, 0);
+  SUITE_ASSERT(counted.size() == 2u, "the report\n", one.out);
+  SUITE_CHECK_EQ(counted.at("isolation::counts_first").first,
+                 counted.at("isolation::counts_second").first);
+  SUITE_CHECK_EQ(one.err, "");
+  SUITE_CHECK_EQ(one.exit_status, 0);
 }
 
+// ThreadSanitizer's runtime writes where the file-size limit stops it.
+#ifndef __SANITIZE_THREAD__
 // Whether `text` is lines "test {name} ... ok" of the cases that the
 // file-size test runs, the last one cut anywhere.
 bool holds_result_lines(const std::string& text) {
@@ -310,10 +324,7 @@ bool holds_result_lines(const std::string& text) {
       [&](const std::string& whole) { return whole.starts_with(rest); });
 }
 
-TEST(Processes, AReportThatOutgrowsItsFileEndsTheRunAndEverythingItStarted) {
-#ifdef __SANITIZE_THREAD__
-  GTEST_SKIP() << "ThreadSanitizer's runtime writes where the file-size limit stops it";
-#endif
+SUITE_TEST(a_report_that_outgrows_its_file_ends_the_run_and_everything_it_started) {
   const OrphanCollector orphans;
   const TemporaryDirectory directory;
   Invocation invocation;
@@ -329,20 +340,22 @@ TEST(Processes, AReportThatOutgrowsItsFileEndsTheRunAndEverythingItStarted) {
   invocation.limit = ResourceLimit{RLIMIT_FSIZE, limit};
   const Outcome outcome = run_gated(invocation);
   const std::string report = read_file(invocation.output_path);
-  EXPECT_EQ(report.size(), limit);
-  EXPECT_TRUE(report.starts_with(header) && holds_result_lines(report.substr(header.size())))
-      << report;
-  EXPECT_EQ(outcome.err,
-            "error: io error when listing tests: Os { code: 27, kind: FileTooLarge, message: "
-            "\"File too large\" }\n");
-  EXPECT_EQ(outcome.exit_status, 101);
+  SUITE_CHECK_EQ(report.size(), limit);
+  SUITE_CHECK(report.starts_with(header) && holds_result_lines(report.substr(header.size())),
+              "the report\n", report);
+  SUITE_CHECK_EQ(outcome.err,
+                 "error: io error when listing tests: Os { code: 27, kind: FileTooLarge, "
+                 "message: \"File too large\" }\n");
+  SUITE_CHECK_EQ(outcome.exit_status, 101);
   std::string started;
   for (const char* name : {"leaves_more_processes_behind", "leaves_processes_behind"})
     started += read_file(directory.path(name));
-  EXPECT_FALSE(started.empty());
-  EXPECT_EQ(orphans.survivors(), std::vector<std::string>());
-  for (const pid_t pid : started_processes(started)) EXPECT_FALSE(process_exists(pid)) << pid;
+  SUITE_CHECK(!started.empty());
+  SUITE_CHECK_EQ(orphans.survivors(), std::vector<std::string>());
+  for (const pid_t pid : started_processes(started))
+    SUITE_CHECK(!process_exists(pid), "process ", pid, " lives after the run");
 }
+#endif
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace processes_end_to_end

@@ -1,16 +1,17 @@
 // The `json` and `junit` reports as a program that reads the executable's
 // standard output sees them.
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <regex>
-#include <unistd.h>
 
+#include <suite/suite.hpp>
+
+#include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace report_formats_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 const std::string kStarted = R"({ "type": "suite", "event": "started", "test_count": 0 })" "\n";
@@ -47,23 +48,16 @@ Outcome run_gated(std::vector<std::string> arguments,
 // Whether `out` is `expected`, with seconds in positional notation (no
 // exponent, no trailing zeros, no point for a whole number) where
 // `expected` says "{seconds}".
-::testing::AssertionResult matches(const std::string& out, const std::string& expected) {
+bool matches(const std::string& out, const std::string& expected) {
   static const std::regex seconds(R"((0|[1-9][0-9]*)(\.[0-9]*[1-9])?)");
   const std::size_t hole = expected.find("{seconds}");
-  if (hole == std::string::npos) {
-    if (out == expected) return ::testing::AssertionSuccess();
-  } else {
-    const std::string_view before = std::string_view(expected).substr(0, hole);
-    const std::string_view after = std::string_view(expected).substr(hole + 9);
-    if (out.size() > before.size() + after.size() && out.starts_with(before) &&
-        out.ends_with(after) &&
-        std::regex_match(out.substr(before.size(), out.size() - before.size() - after.size()),
-                         seconds)) {
-      return ::testing::AssertionSuccess();
-    }
-  }
-  return ::testing::AssertionFailure() << ::testing::PrintToString(out) << " is not "
-                                       << ::testing::PrintToString(expected);
+  if (hole == std::string::npos) return out == expected;
+  const std::string_view before = std::string_view(expected).substr(0, hole);
+  const std::string_view after = std::string_view(expected).substr(hole + 9);
+  return out.size() > before.size() + after.size() && out.starts_with(before) &&
+         out.ends_with(after) &&
+         std::regex_match(out.substr(before.size(), out.size() - before.size() - after.size()),
+                          seconds);
 }
 
 // Options that choose, order or time cases; with no case to act on, none
@@ -81,21 +75,22 @@ const std::vector<std::vector<std::string>> kOptionsWithoutEffect = {
     {"--color", "always"},
 };
 
-TEST(ReportFormats, OptionsWithoutCasesToActOnLeaveTheReportsUnchanged) {
+SUITE_TEST(options_without_cases_to_act_on_leave_the_reports_unchanged) {
   const std::pair<std::string, const std::string*> formats[] = {{"json", &kJsonRun},
                                                                 {"junit", &kJunitDocument}};
   for (const auto& [format, expected] : formats) {
     for (std::vector<std::string> arguments : kOptionsWithoutEffect) {
       arguments.insert(arguments.begin(), {"--format", format});
       const Outcome outcome = run_gated(arguments);
-      EXPECT_TRUE(matches(outcome.out, *expected)) << ::testing::PrintToString(arguments);
-      EXPECT_EQ(outcome.err, "");
-      EXPECT_EQ(outcome.exit_status, 0);
+      SUITE_CHECK(matches(outcome.out, *expected), arguments, " wrote\n", outcome.out,
+                  "\ninstead of\n", *expected);
+      SUITE_CHECK_EQ(outcome.err, "");
+      SUITE_CHECK_EQ(outcome.exit_status, 0);
     }
   }
 }
 
-TEST(ReportFormats, SeedsTerminalsAndListingsGiveTheirFixedText) {
+SUITE_TEST(seeds_terminals_and_listings_give_their_fixed_text) {
   struct Case {
     std::vector<std::string> arguments;
     OutputTarget target;
@@ -123,22 +118,23 @@ TEST(ReportFormats, SeedsTerminalsAndListingsGiveTheirFixedText) {
   };
   for (const Case& c : cases) {
     const Outcome outcome = run_gated(c.arguments, c.target);
-    EXPECT_TRUE(matches(outcome.out, c.expected)) << ::testing::PrintToString(c.arguments);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
+    SUITE_CHECK(matches(outcome.out, c.expected), c.arguments, " wrote\n", outcome.out,
+                "\ninstead of\n", c.expected);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 0);
   }
 }
 
-TEST(ReportFormats, AFullDeviceEndsTheReportWithItsError) {
+SUITE_TEST(a_full_device_ends_the_report_with_its_error) {
   const std::vector<std::string> command_lines[] = {
       {"--format", "json"}, {"--format", "json", "--list"}, {"--format", "junit"}};
   for (const auto& arguments : command_lines) {
     const Outcome outcome = run_gated(arguments, OutputTarget::full_device);
-    EXPECT_EQ(outcome.err,
-              "error: io error when listing tests: Os { code: 28, kind: StorageFull, message: "
-              "\"No space left on device\" }\n")
-        << ::testing::PrintToString(arguments);
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK(outcome.err ==
+                    "error: io error when listing tests: Os { code: 28, kind: StorageFull, "
+                    "message: \"No space left on device\" }\n",
+                arguments, " wrote on standard error\n", outcome.err);
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
 }
 
@@ -161,8 +157,8 @@ std::vector<std::string> traced_writes(const std::string& trace) {
   return writes;
 }
 
-TEST(ReportFormats, EachJsonLineAndTheWholeJunitDocumentTakeOneWriteCall) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+SUITE_TEST(each_json_line_and_the_whole_junit_document_take_one_write_call) {
+  const std::string strace = required_program("strace");
   struct Case {
     std::vector<std::string> arguments;
     std::size_t lines;
@@ -172,29 +168,29 @@ TEST(ReportFormats, EachJsonLineAndTheWholeJunitDocumentTakeOneWriteCall) {
       {{"--format", "json", "--list"}, 2},
       {{"--format", "junit"}, 1},
   };
-  const std::string trace = ::testing::TempDir() + "/suite-format-writes.trace";
+  const TemporaryDirectory directory;
+  const std::string trace = directory.path("writes.trace");
   for (const Case& c : cases) {
-    const Outcome outcome = run_gated(
-        c.arguments, OutputTarget::pipe,
-        {"/usr/bin/strace", "-e", "trace=write", "-e", "signal=none", "-qq", "-xx", "-s", "1000",
-         "-o", trace});
-    ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
+    const Outcome outcome = run_gated(c.arguments, OutputTarget::pipe,
+                                      {strace, "-e", "trace=write", "-e", "signal=none", "-qq",
+                                       "-xx", "-s", "1000", "-o", trace});
+    SUITE_ASSERT(outcome.exit_status == 0, "strace ended with ", outcome.exit_status, ":\n",
+                 outcome.err);
     const std::vector<std::string> writes = traced_writes(trace);
-    ASSERT_EQ(writes.size(), c.lines) << ::testing::PrintToString(c.arguments);
+    SUITE_ASSERT(writes.size() == c.lines, c.arguments, " took ", writes.size(),
+                 " writes: ", writes);
     std::string joined;
     for (const std::string& bytes : writes) {
-      EXPECT_EQ(bytes.find('\n'), bytes.size() - 1) << ::testing::PrintToString(bytes);
+      SUITE_CHECK(bytes.find('\n') == bytes.size() - 1,
+                  "a write of another line than one: ", writes);
       joined += bytes;
     }
-    EXPECT_EQ(joined, outcome.out);
+    SUITE_CHECK_EQ(joined, outcome.out);
   }
-  std::remove(trace.c_str());
 }
 
-TEST(ReportFormats, RealParsersReadEveryJsonLineAndTheJunitDocument) {
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "python3 is not installed";
-  }
+SUITE_TEST(real_parsers_read_every_json_line_and_the_junit_document) {
+  required_program("python3");
   // Each line holds one object and the text ends with a line feed.
   const std::string json_lines =
       "import json, sys\n"
@@ -217,10 +213,11 @@ TEST(ReportFormats, RealParsersReadEveryJsonLineAndTheJunitDocument) {
   };
   for (const Case& c : cases) {
     const Outcome outcome = run_gated(c.arguments);
-    ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
-    EXPECT_TRUE(python_accepts(*c.script, outcome.out)) << outcome.out;
+    SUITE_ASSERT(outcome.exit_status == 0, c.arguments, " ended with ", outcome.exit_status, ":\n",
+                 outcome.err);
+    SUITE_CHECK(python_accepts(*c.script, outcome.out), "python3 refused\n", outcome.out);
   }
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace report_formats_end_to_end

@@ -2,38 +2,43 @@
 // out ends the program with its own report and status 101, never by a
 // signal, and what was written before the failure stays.
 
-#include <gtest/gtest.h>
+#include <optional>
 #include <regex>
+
+#include <suite/suite.hpp>
 
 #include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace resource_limits_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 const std::string kRunReport =
     "\nrunning 0 tests\n\ntest result: ok. 0 passed; 0 failed; 0 ignored; 0 measured; "
     "0 filtered out; finished in 0.00s\n\n";
 
+// The sanitizers need far more address space than such a limit leaves.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // The smallest address-space limit, in whole MiB, under which the executable
 // completes a plain run: what its code, libraries and stack take, which a
-// static build keeps far below a dynamic one.
-rlim_t address_space_of_a_plain_run() {
+// static build keeps far below a dynamic one. Nothing when 64 MiB are not
+// enough.
+std::optional<rlim_t> address_space_of_a_plain_run() {
   for (rlim_t limit = 1 << 20; limit <= rlim_t{64} << 20; limit += 1 << 20) {
     Invocation invocation;
     invocation.limit = ResourceLimit{RLIMIT_AS, limit};
     if (run(invocation).exit_status == 0) return limit;
   }
-  ADD_FAILURE() << "no plain run within 64 MiB of address space";
-  return 0;
+  return std::nullopt;
 }
 
-TEST(ResourceLimits, ExhaustedMemoryIsAFatalError) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers need far more address space than such a limit leaves";
-#endif
+SUITE_TEST(exhausted_memory_is_a_fatal_error) {
+  const std::optional<rlim_t> plain_run = address_space_of_a_plain_run();
+  SUITE_ASSERT(plain_run.has_value(), "no plain run within 64 MiB of address space");
   // Room for a plain run and its report, but not for either large input.
-  const rlim_t limit = address_space_of_a_plain_run() + (2 << 20);
+  const rlim_t limit = *plain_run + (2 << 20);
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
@@ -55,16 +60,16 @@ TEST(ResourceLimits, ExhaustedMemoryIsAFatalError) {
     invocation.limit = ResourceLimit{RLIMIT_AS, limit};
     const Outcome outcome = run(invocation);
     // Both inputs are taken in before any report is written.
-    EXPECT_EQ(outcome.out, "") << c.what;
-    EXPECT_TRUE(std::regex_match(outcome.err, report)) << c.what << ": " << outcome.err;
-    EXPECT_EQ(outcome.exit_status, 101) << c.what;
+    SUITE_CHECK(outcome.out.empty(), c.what, ": the report\n", outcome.out);
+    SUITE_CHECK(std::regex_match(outcome.err, report), c.what, ": standard error\n", outcome.err);
+    SUITE_CHECK(outcome.exit_status == 101, c.what, ": exit status ", outcome.exit_status);
   }
 }
-
-TEST(ResourceLimits, AFileThatMayNotGrowFailsTheWriteAfterWhatFits) {
-#ifdef __SANITIZE_THREAD__
-  GTEST_SKIP() << "ThreadSanitizer's runtime writes where the file-size limit stops it";
 #endif
+
+// ThreadSanitizer's runtime writes where the file-size limit stops it.
+#ifndef __SANITIZE_THREAD__
+SUITE_TEST(a_file_that_may_not_grow_fails_the_write_after_what_fits) {
   struct Case {
     std::vector<std::string> arguments;
     std::string report;  // what the output holds without a limit
@@ -86,14 +91,18 @@ TEST(ResourceLimits, AFileThatMayNotGrowFailsTheWriteAfterWhatFits) {
     invocation.limit = ResourceLimit{RLIMIT_FSIZE, c.limit};
     const Outcome outcome = run(invocation);
     const bool fits = c.limit >= c.report.size();
-    EXPECT_EQ(with_zero_elapsed_time(read_file(path)), c.report.substr(0, c.limit)) << c.limit;
-    EXPECT_EQ(outcome.err, fits ? ""
-                                : "error: io error when listing tests: Os { code: 27, kind: "
-                                  "FileTooLarge, message: \"File too large\" }\n")
-        << c.limit;
-    EXPECT_EQ(outcome.exit_status, fits ? 0 : 101) << c.limit;
+    const std::string written = with_zero_elapsed_time(read_file(path));
+    SUITE_CHECK(written == c.report.substr(0, c.limit), "limited to ", c.limit, " bytes: wrote\n",
+                written);
+    SUITE_CHECK(outcome.err == (fits ? ""
+                                     : "error: io error when listing tests: Os { code: 27, kind: "
+                                       "FileTooLarge, message: \"File too large\" }\n"),
+                "limited to ", c.limit, " bytes: standard error\n", outcome.err);
+    SUITE_CHECK(outcome.exit_status == (fits ? 0 : 101), "limited to ", c.limit,
+                " bytes: exit status ", outcome.exit_status);
   }
 }
+#endif
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace resource_limits_end_to_end

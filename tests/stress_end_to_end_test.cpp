@@ -1,14 +1,16 @@
 // Many cases printing at the same moment on many threads: each case's
 // captured output must be its own, run after run.
 
-#include <gtest/gtest.h>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <suite/suite.hpp>
+
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace stress_end_to_end {
+using namespace suite::testing;
 namespace {
 
 constexpr std::size_t kCases = 2000;
@@ -42,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> results_of(const std::string& j
   return results;
 }
 
-TEST(StressEndToEnd, EveryCasesCapturedOutputIsItsOwnOnEightThreads) {
+SUITE_TEST(every_cases_captured_output_is_its_own_on_eight_threads) {
   Invocation invocation;
   invocation.executable = FIXTURE_STRESS;
   invocation.arguments = {"-Zunstable-options", "--test-threads", "8", "--show-output",
@@ -50,14 +52,18 @@ TEST(StressEndToEnd, EveryCasesCapturedOutputIsItsOwnOnEightThreads) {
   invocation.environment = {{"SUITE_BOOTSTRAP", "1"}};
   for (int run_number = 0; run_number < kRuns; ++run_number) {
     const Outcome outcome = run(invocation);
-    ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
-    ASSERT_EQ(outcome.err, "");
+    SUITE_ASSERT(outcome.exit_status == 0, "run ", run_number, " ended with ", outcome.exit_status,
+                 ":\n", outcome.err);
+    SUITE_ASSERT_EQ(outcome.err, "");
     const auto results = results_of(outcome.out);
-    ASSERT_EQ(results.size(), kCases) << "run " << run_number;
-    for (const auto& [number, text] : results)
-      ASSERT_EQ(text, expected_output(number)) << "run " << run_number;
+    SUITE_ASSERT(results.size() == kCases, "run ", run_number, " reported ", results.size(),
+                 " cases");
+    for (const auto& [number, text] : results) {
+      SUITE_ASSERT(text == expected_output(number), "run ", run_number, ": case ", number,
+                   " captured\n", text);
+    }
   }
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace stress_end_to_end

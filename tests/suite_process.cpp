@@ -13,12 +13,15 @@
 #include <pty.h>
 #include <regex>
 #include <stdexcept>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <suite/suite.hpp>
 
 #include "test_support/gcc_positions.hpp"
 
@@ -231,6 +234,19 @@ Outcome run(const Invocation& invocation) {
   return collect(invocation, child, output.read, err_pipe[0]);
 }
 
+std::string required_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "";
+  for (std::size_t start = 0; start <= directories.size();) {
+    const std::size_t end = std::min(directories.find(':', start), directories.size());
+    const std::string_view directory = directories.substr(start, end - start);
+    const std::string candidate = std::string(directory.empty() ? "." : directory) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  suite::fatal(name, " is not installed, and this case runs it");
+}
+
 bool python_accepts(const std::string& script, const std::string& text) {
   FILE* python = popen(("python3 -c '" + script + "'").c_str(), "w");
   if (python == nullptr) return false;
@@ -287,6 +303,7 @@ std::string described(pid_t pid) {
 }  // namespace
 
 OrphanCollector::OrphanCollector() {
+  if (prctl(PR_GET_CHILD_SUBREAPER, &was_subreaper_) != 0) fail("prctl");
   if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) fail("prctl");
 }
 
@@ -295,7 +312,7 @@ OrphanCollector::~OrphanCollector() {
     for (const pid_t child : left) kill(child, SIGKILL);
     for (const pid_t child : left) waitpid(child, nullptr, 0);
   }
-  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  prctl(PR_SET_CHILD_SUBREAPER, static_cast<unsigned long>(was_subreaper_));
 }
 
 std::vector<std::string> OrphanCollector::survivors() const {

@@ -69,6 +69,12 @@ std::string executable_path();
 // Runs `invocation` to its end.
 Outcome run(const Invocation& invocation);
 
+// The path of the program `name`, which the running case needs, as the
+// shell would find it on PATH. When it is not installed the case fails,
+// naming it: the machines that run these tests install every program that
+// they need.
+std::string required_program(const std::string& name);
+
 // Whether python3 accepts `text` as the standard input of `script`, which
 // holds no single quote.
 bool python_accepts(const std::string& script, const std::string& text);
@@ -77,13 +83,17 @@ bool python_accepts(const std::string& script, const std::string& text);
 // its standard input, or nothing when it fails.
 std::optional<std::string> python_output(const std::string& script, const std::string& input);
 
-// While it lives, the test process adopts the orphans of the processes it
-// starts (it is a child subreaper), so that whatever a run leaves behind is
-// found among the test process's children.
+// While it lives, the process that runs the case (a worker process of the
+// run) adopts the orphans of the processes it starts: it is a child
+// subreaper, the one nearest to them, so that whatever a run leaves behind
+// is found among its children instead of going to the run of the cases,
+// which is a subreaper too.
 class OrphanCollector {
  public:
   OrphanCollector();
-  // Kills and reaps whatever is left, and adopts no more.
+  // Kills and reaps whatever is left, and is a subreaper again only if it
+  // was one before: a case that the run runs in its own process (under a
+  // tracer, say) leaves the run the subreaper it was.
   ~OrphanCollector();
   OrphanCollector(const OrphanCollector&) = delete;
   OrphanCollector& operator=(const OrphanCollector&) = delete;
@@ -91,6 +101,9 @@ class OrphanCollector {
   // "{pid} {command line}" of each adopted process that still lives, after
   // a short wait for processes that are being killed to end.
   std::vector<std::string> survivors() const;
+
+ private:
+  int was_subreaper_ = 0;
 };
 
 // Whether a process with the id `pid` exists (a zombie included).

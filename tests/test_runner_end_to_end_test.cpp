@@ -3,16 +3,19 @@
 // filter, and a junit document in a file beside the console report.
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
+
+#include <suite/suite.hpp>
 
 #include "test_support/gcc_positions.hpp"
 #include "test_support/test_files.hpp"
 #include "tests/suite_process.hpp"
 
-namespace suite::testing {
+namespace test_runner_end_to_end {
+using namespace suite;
+using namespace suite::testing;
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -55,7 +58,7 @@ std::vector<std::string> case_lines(const std::string& report) {
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-TEST(TestRunnerEndToEnd, ThreeShardsRunEveryCaseExactlyOnce) {
+SUITE_TEST(three_shards_run_every_case_exactly_once) {
   const TemporaryDirectory directory;
   std::vector<std::string> sharded;
   for (const char* index : {"0", "1", "2"}) {
@@ -64,19 +67,20 @@ TEST(TestRunnerEndToEnd, ThreeShardsRunEveryCaseExactlyOnce) {
                                       {"TEST_SHARD_INDEX", index},
                                       {"TEST_SHARD_STATUS_FILE", status}});
     const std::vector<std::string> lines = case_lines(outcome.out);
-    EXPECT_EQ(lines.size(), 7u) << outcome.out;
-    EXPECT_NE(outcome.out.find("; 14 filtered out;"), std::string::npos) << outcome.out;
-    EXPECT_TRUE(exists(status)) << index;
+    SUITE_CHECK(lines.size() == 7u, "shard ", index, " reported\n", outcome.out);
+    SUITE_CHECK(outcome.out.find("; 14 filtered out;") != std::string::npos, "shard ", index,
+                " reported\n", outcome.out);
+    SUITE_CHECK(exists(status), "shard ", index, " made no status file");
     sharded.insert(sharded.end(), lines.begin(), lines.end());
   }
   std::vector<std::string> whole = case_lines(run_with({}).out);
-  ASSERT_EQ(whole.size(), 21u);
+  SUITE_ASSERT_EQ(whole.size(), 21u);
   std::ranges::sort(sharded);
   std::ranges::sort(whole);
-  EXPECT_EQ(sharded, whole);
+  SUITE_CHECK_EQ(sharded, whole);
 }
 
-TEST(TestRunnerEndToEnd, AShardThatRunsNothingStillCreatesItsStatusFile) {
+SUITE_TEST(a_shard_that_runs_nothing_still_creates_its_status_file) {
   const TemporaryDirectory directory;
   const std::string status = directory.path("status");
   // The one selected case falls in shard 0.
@@ -84,14 +88,14 @@ TEST(TestRunnerEndToEnd, AShardThatRunsNothingStillCreatesItsStatusFile) {
                                     {"TEST_SHARD_INDEX", "2"},
                                     {"TEST_SHARD_STATUS_FILE", status}},
                                    {"--exact", "global"});
-  EXPECT_EQ(outcome.out,
-            "\nrunning 0 tests\n\ntest result: ok. 0 passed; 0 failed; 0 ignored; 0 measured; "
-            "21 filtered out; finished in 0.00s\n\n");
-  EXPECT_EQ(outcome.exit_status, 0);
-  EXPECT_TRUE(exists(status));
+  SUITE_CHECK_EQ(outcome.out,
+                 "\nrunning 0 tests\n\ntest result: ok. 0 passed; 0 failed; 0 ignored; 0 measured; "
+                 "21 filtered out; finished in 0.00s\n\n");
+  SUITE_CHECK_EQ(outcome.exit_status, 0);
+  SUITE_CHECK(exists(status));
 }
 
-TEST(TestRunnerEndToEnd, MalformedShardsAreFatalBeforeAnythingElse) {
+SUITE_TEST(malformed_shards_are_fatal_before_anything_else) {
   struct Case {
     Environment environment;
     std::string message;
@@ -118,51 +122,54 @@ TEST(TestRunnerEndToEnd, MalformedShardsAreFatalBeforeAnythingElse) {
     environment.emplace_back("TEST_SHARD_STATUS_FILE", status);
     environment.emplace_back("XML_OUTPUT_FILE", xml);
     const Outcome outcome = run_with(environment);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(std::regex_match(
-        outcome.err, std::regex("\nthread 'main' \\([0-9]+\\) failed at [a-z_/]+\\.cpp:[0-9]+:"
-                                "[0-9]+:\n([^\n]*)\nnote: run with SUITE_BACKTRACE=1 to display "
-                                "a backtrace\n")))
-        << outcome.err;
-    EXPECT_NE(outcome.err.find("\n" + c.message + "\n"), std::string::npos) << outcome.err;
-    EXPECT_EQ(outcome.exit_status, 101);
-    EXPECT_FALSE(exists(status) || exists(xml)) << c.message;
+    SUITE_CHECK_EQ(outcome.out, "");
+    SUITE_CHECK(std::regex_match(outcome.err,
+                                 std::regex("\nthread 'main' \\([0-9]+\\) failed at "
+                                            "[a-z_/]+\\.cpp:[0-9]+:[0-9]+:\n([^\n]*)\nnote: run "
+                                            "with SUITE_BACKTRACE=1 to display a backtrace\n")),
+                "not a fatal error report:\n", outcome.err);
+    SUITE_CHECK(outcome.err.find("\n" + c.message + "\n") != std::string::npos, "not `", c.message,
+                "`:\n", outcome.err);
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
+    SUITE_CHECK(!exists(status) && !exists(xml), "a file was made for `", c.message, "`");
   }
 }
 
-TEST(TestRunnerEndToEnd, TheRunnersNameFilterIsOneMoreFilter) {
+SUITE_TEST(the_runners_name_filter_is_one_more_filter) {
   const Outcome both =
       run_with({{"TESTBRIDGE_TEST_ONLY", "outcomes::nested::inner"}}, {"--exact", "global"});
-  EXPECT_EQ(case_lines(both.out),
-            (std::vector<std::string>{"test global ... ok", "test outcomes::nested::inner ... ok"}));
+  SUITE_CHECK_EQ(
+      case_lines(both.out),
+      (std::vector<std::string>{"test global ... ok", "test outcomes::nested::inner ... ok"}));
   // Empty, it filters nothing.
-  EXPECT_EQ(case_lines(run_with({{"TESTBRIDGE_TEST_ONLY", ""}}).out).size(), 21u);
+  SUITE_CHECK_EQ(case_lines(run_with({{"TESTBRIDGE_TEST_ONLY", ""}}).out).size(), 21u);
 }
 
-TEST(TestRunnerEndToEnd, XmlOutputFileReceivesTheJunitDocumentBesideTheConsoleReport) {
+SUITE_TEST(xml_output_file_receives_the_junit_document_beside_the_console_report) {
+  required_program("python3");
   const TemporaryDirectory directory;
   const std::string xml = directory.path("report.xml");
   const Outcome outcome = run_with({{"XML_OUTPUT_FILE", xml}});
-  EXPECT_EQ(outcome.out, read_file(kExpected + "run.txt"));
-  EXPECT_EQ(outcome.exit_status, 101);
+  SUITE_CHECK_EQ(outcome.out, read_file(kExpected + "run.txt"));
+  SUITE_CHECK_EQ(outcome.exit_status, 101);
   const std::string document = with_gcc_positions(read_file(xml));
-  EXPECT_EQ(normalized(document), read_file(kExpected + "run.xml"));
-  EXPECT_TRUE(python_accepts(
+  SUITE_CHECK_EQ(normalized(document), read_file(kExpected + "run.xml"));
+  const std::string document_script =
       "import sys, xml.dom.minidom\n"
       "suite = xml.dom.minidom.parseString(sys.stdin.buffer.read())"
       ".getElementsByTagName(\"testsuite\")[0]\n"
-      "assert len(suite.getElementsByTagName(\"testcase\")) == 21\n",
-      document));
+      "assert len(suite.getElementsByTagName(\"testcase\")) == 21\n";
+  SUITE_CHECK(python_accepts(document_script, document), "python3 refused\n", document);
 
   // Whatever the format of standard output, even junit.
   const Outcome junit = run_with({{"XML_OUTPUT_FILE", xml}, {"SUITE_BOOTSTRAP", "1"}},
                                  {"-Zunstable-options", "--format", "junit", "global"});
-  EXPECT_EQ(junit.out, normalized(read_file(xml)));
-  EXPECT_NE(junit.out.find("<testcase classname=\"fixture_outcomes\" name=\"global\""),
-            std::string::npos);
+  SUITE_CHECK_EQ(junit.out, normalized(read_file(xml)));
+  SUITE_CHECK_NE(junit.out.find("<testcase classname=\"fixture_outcomes\" name=\"global\""),
+                 std::string::npos);
 }
 
-TEST(TestRunnerEndToEnd, AnXmlOutputFileThatCannotBeWrittenFailsTheRun) {
+SUITE_TEST(an_xml_output_file_that_cannot_be_written_fails_the_run) {
   const TemporaryDirectory directory;
   struct Case {
     std::string path;
@@ -179,13 +186,13 @@ TEST(TestRunnerEndToEnd, AnXmlOutputFileThatCannotBeWrittenFailsTheRun) {
   };
   for (const Case& c : cases) {
     const Outcome outcome = run_with({{"XML_OUTPUT_FILE", c.path}}, {"--exact", "global"});
-    EXPECT_EQ(outcome.out, c.out) << c.path;
-    EXPECT_EQ(outcome.err, c.err) << c.path;
-    EXPECT_EQ(outcome.exit_status, 101);
+    SUITE_CHECK(outcome.out == c.out, c.path, ": the report\n", outcome.out);
+    SUITE_CHECK(outcome.err == c.err, c.path, ": standard error\n", outcome.err);
+    SUITE_CHECK_EQ(outcome.exit_status, 101);
   }
 }
 
-TEST(TestRunnerEndToEnd, ListingsAndTheExecutableWithoutCasesReadNoneOfTheVariables) {
+SUITE_TEST(listings_and_the_executable_without_cases_read_none_of_the_variables) {
   const TemporaryDirectory directory;
   const std::string status = directory.path("status");
   const std::string xml = directory.path("report.xml");
@@ -202,12 +209,13 @@ TEST(TestRunnerEndToEnd, ListingsAndTheExecutableWithoutCasesReadNoneOfTheVariab
   for (const auto& [executable, arguments] : cases) {
     const Outcome plain = run_with({}, arguments, executable);
     const Outcome outcome = run_with(malformed, arguments, executable);
-    EXPECT_EQ(outcome.out, plain.out) << executable;
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_FALSE(exists(status) || exists(xml)) << executable;
+    SUITE_CHECK(outcome.out == plain.out, executable, " ", arguments, " wrote\n", outcome.out,
+                "\ninstead of\n", plain.out);
+    SUITE_CHECK_EQ(outcome.err, "");
+    SUITE_CHECK_EQ(outcome.exit_status, 0);
+    SUITE_CHECK(!exists(status) && !exists(xml), executable, " ", arguments, " made a file");
   }
 }
 
 }  // namespace
-}  // namespace suite::testing
+}  // namespace test_runner_end_to_end
