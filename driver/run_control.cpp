@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "command_line/environment_settings.hpp"
 #include "report/log_line.hpp"
@@ -94,16 +95,19 @@ IoResult<> run_cases(std::span<const TestCase> cases, const RunConfiguration& co
 }
 
 // `cases` with the tests first, then the benchmarks, each in the order
-// given. Copied, not partitioned in place: libstdc++ 12's stable partition
-// takes its buffer from the deprecated std::get_temporary_buffer, which
-// Clang warns of inside the library's own header.
-std::vector<TestCase> tests_then_benchmarks(std::span<const TestCase> cases) {
+// given; as they are when there is no benchmark. Copied, not partitioned in
+// place: libstdc++ 12's stable partition takes its buffer from the
+// deprecated std::get_temporary_buffer, which Clang warns of inside the
+// library's own header.
+std::vector<TestCase> tests_then_benchmarks(std::vector<TestCase> cases) {
+  const auto is_benchmark = [](const TestCase& test_case) {
+    return test_case.kind == CaseKind::benchmark;
+  };
+  if (std::ranges::none_of(cases, is_benchmark)) return cases;
   std::vector<TestCase> ordered;
   ordered.reserve(cases.size());
-  for (const CaseKind kind : {CaseKind::test, CaseKind::benchmark}) {
-    std::ranges::copy_if(cases, std::back_inserter(ordered),
-                         [kind](const TestCase& test_case) { return test_case.kind == kind; });
-  }
+  std::ranges::remove_copy_if(cases, std::back_inserter(ordered), is_benchmark);
+  std::ranges::copy_if(cases, std::back_inserter(ordered), is_benchmark);
   return ordered;
 }
 
@@ -117,7 +121,7 @@ std::vector<TestCase> cases_of_run(SuiteTable table, const RunOptions& options) 
     if (!options.measure_benchmarks) test_case.kind = CaseKind::test;
     if (test_case.kind == CaseKind::test && !options.include_tests) test_case.ignored = true;
   }
-  return tests_then_benchmarks(cases);
+  return tests_then_benchmarks(std::move(cases));
 }
 
 // Runs the tests of `cases`, which come first, in shuffled order when there

@@ -9,8 +9,9 @@
 namespace suite {
 namespace {
 
-// Room for the testsuite tag with three 20-digit counts.
-constexpr std::size_t kSuiteTagCapacity = 160;
+// Room for the testsuites tag and the testsuite tag with three 20-digit
+// counts.
+constexpr std::size_t kSuiteTagCapacity = 176;
 
 // Appends the attribute ` {name}="{value}"` with a count as its value.
 void append_count(std::string& out, std::string_view name, std::uint64_t value) {
@@ -79,11 +80,9 @@ IoResult<> JunitReportWriter::run_start(std::size_t /*case_count*/,
 }
 
 IoResult<bool> JunitReportWriter::run_finish(const RunTally& tally) {
-  output_.write("<testsuites>");
-
   std::string suite_tag;
   suite_tag.reserve(kSuiteTagCapacity);
-  suite_tag += R"(<testsuite name="test" package="test" id="0" errors="0")";
+  suite_tag += R"(<testsuites><testsuite name="test" package="test" id="0" errors="0")";
   append_count(suite_tag, "failures", tally.failed());
   append_count(suite_tag, "tests", tally.results().size());
   append_count(suite_tag, "skipped", tally.ignored());
@@ -96,11 +95,7 @@ IoResult<bool> JunitReportWriter::run_finish(const RunTally& tally) {
   for (const CaseResult& result : tally.results()) {
     output_.write(testcase_element(result, program_base));
   }
-  output_.write("<system-out/>");
-  output_.write("<system-err/>");
-  output_.write("</testsuite>");
-  output_.write("</testsuites>");
-  output_.write("\n");
+  output_.write("<system-out/><system-err/></testsuite></testsuites>\n");
   SUITE_TRY(output_.status());
   return tally.success();
 }

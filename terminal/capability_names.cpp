@@ -91,7 +91,12 @@ std::span<const std::string_view> capability_names(CapabilityKind kind) {
 std::optional<std::size_t> capability_position(CapabilityKind kind,
                                                std::string_view name) {
   const std::span<const std::string_view> names = capability_names(kind);
-  const auto found = std::ranges::find(names, name);
+  // Most names of a length differ in their first letter: comparing it first
+  // leaves the call to memcmp to the few that may be the name.
+  const auto found = std::ranges::find_if(names, [name](std::string_view candidate) {
+    return candidate.size() == name.size() &&
+           (name.empty() || candidate.front() == name.front()) && candidate == name;
+  });
   if (found == names.end()) return std::nullopt;
   return static_cast<std::size_t>(found - names.begin());
 }
