@@ -134,9 +134,14 @@ concept expected_like = optional_like<T> && requires(const T& value) { value.err
 template <typename T>
 concept streamable = requires(std::ostream& stream, const T& value) { stream << value; };
 
-// Appends `value` as assertion messages show it.
+// A number, a character, a pointer or an enumeration.
 template <typename T>
-void append_value(ValueText& out, const T& value) {
+concept scalar = std::is_arithmetic_v<T> || std::is_null_pointer_v<T> || std::is_pointer_v<T> ||
+                 std::is_enum_v<T>;
+
+// Appends `value`, a scalar that is no C string, as assertion messages show it.
+template <scalar T>
+void append_scalar(ValueText& out, const T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     append_text(out, value ? "true" : "false");
   } else if constexpr (std::is_same_v<T, char>) {
@@ -151,19 +156,25 @@ void append_value(ValueText& out, const T& value) {
     append_floating(out, value);
   } else if constexpr (std::is_null_pointer_v<T>) {
     append_text(out, "nullptr");
-  } else if constexpr (is_c_string_v<T>) {
-    if (is_null_c_string(value)) return append_pointer(out, nullptr);
-    append_quoted_string(out, c_string_text(value));
-  } else if constexpr (string_like<T>) {
-    append_quoted_string(out, Text(value));
   } else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const void*>) {
     append_pointer(out, value);
   } else if constexpr (std::is_pointer_v<T>) {
     // A function's address converts to no object pointer implicitly.
     append_pointer(out, reinterpret_cast<const void*>(value));
-  } else if constexpr (std::is_enum_v<T>) {
-    append_value(out, static_cast<std::underlying_type_t<T>>(value));
-  } else if constexpr (lookup::range<T>) {
+  } else {
+    append_scalar(out, static_cast<std::underlying_type_t<T>>(value));
+  }
+}
+
+template <typename T>
+void append_value(ValueText& out, const T& value);
+
+// Appends `value`, which is neither a scalar nor text, as assertion messages
+// show it: by the values it holds when it holds some, else through its
+// operator<<, else by its size.
+template <typename T>
+void append_compound(ValueText& out, const T& value) {
+  if constexpr (lookup::range<T>) {
     append_text(out, "[");
     const char* separator = "";
     for (const auto& element : value) {
@@ -193,6 +204,21 @@ void append_value(ValueText& out, const T& value) {
     });
   } else {
     append_opaque(out, sizeof(T));
+  }
+}
+
+// Appends `value` as assertion messages show it.
+template <typename T>
+void append_value(ValueText& out, const T& value) {
+  if constexpr (is_c_string_v<T>) {
+    if (is_null_c_string(value)) return append_pointer(out, nullptr);
+    append_quoted_string(out, c_string_text(value));
+  } else if constexpr (string_like<T>) {
+    append_quoted_string(out, Text(value));
+  } else if constexpr (scalar<T>) {
+    append_scalar(out, value);
+  } else {
+    append_compound(out, value);
   }
 }
 
