@@ -31,13 +31,18 @@ build_repeat() {
 # its standard output read through a pipe, added up over the run's process
 # and the worker processes it forks. A forked process starts with its
 # parent's counts, which a worker drops where it begins to serve
-# (serve_as_worker). Keeps callgrind's profiles in $work.
+# (serve_as_worker). A worker whose last case is run writes its counts out
+# where it saves its coverage counts (save_coverage_counts), before it says
+# that it is done: the run then kills it at once, and a profile that
+# callgrind writes only at the end of the process would be lost. Keeps
+# callgrind's profiles in $work.
 instructions() {
   local variables=()
   while [[ $1 == *=* ]]; do variables+=("$1"); shift; done
   rm -f "$work"/callgrind.out.*
   env -i "${variables[@]}" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out.%p" \
-    --zero-before='*serve_as_worker*' "$@" 2>/dev/null | cat >/dev/null
+    --zero-before='*serve_as_worker*' --dump-before='*save_coverage_counts*' "$@" 2>/dev/null |
+    cat >/dev/null
   cat "$work"/callgrind.out.* | sed -n 's/^summary: \([0-9]*\).*/\1/p' |
     awk '{ total += $1 } END { print total }'
 }
