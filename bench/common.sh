@@ -26,25 +26,55 @@ build_repeat() {
   "${CC:-cc}" -O2 "$root/bench/repeat.c" -o "$1"
 }
 
-# instructions [VARIABLE=VALUE...] PROGRAM ARGUMENTS...: total instructions
-# of one run (callgrind's Ir) with the variables as its whole environment,
-# its standard output read through a pipe, added up over the run's process
-# and the worker processes it forks. A forked process starts with its
-# parent's counts, which a worker drops where it begins to serve
-# (serve_as_worker). A worker whose last case is run writes its counts out
-# where it saves its coverage counts (save_coverage_counts), before it says
-# that it is done: the run then kills it at once, and a profile that
-# callgrind writes only at the end of the process would be lost. Keeps
-# callgrind's profiles in $work.
-instructions() {
+# profile [VARIABLE=VALUE...] PROGRAM ARGUMENTS...: runs the program once
+# under callgrind with the variables as its whole environment, its standard
+# output read through a pipe, and leaves a profile of each of its processes,
+# the run's and the worker processes it forks, in $work/callgrind.out.*. A
+# forked process starts with its parent's counts, which a worker drops where
+# it begins to serve (serve_as_worker). A worker whose last case is run
+# writes its counts out where it saves its coverage counts
+# (save_coverage_counts), before it says that it is done: the run then kills
+# it at once, and a profile that callgrind writes only at the end of the
+# process would be lost.
+profile() {
   local variables=()
   while [[ $1 == *=* ]]; do variables+=("$1"); shift; done
   rm -f "$work"/callgrind.out.*
   env -i "${variables[@]}" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out.%p" \
     --zero-before='*serve_as_worker*' --dump-before='*save_coverage_counts*' "$@" 2>/dev/null |
     cat >/dev/null
+}
+
+# instructions [VARIABLE=VALUE...] PROGRAM ARGUMENTS...: total instructions
+# (callgrind's Ir) of one run, added up over its processes (see profile).
+instructions() {
+  profile "$@"
   cat "$work"/callgrind.out.* | sed -n 's/^summary: \([0-9]*\).*/\1/p' |
     awk '{ total += $1 } END { print total }'
+}
+
+# allocations [VARIABLE=VALUE...] PROGRAM ARGUMENTS...: heap allocations of
+# one run, the calls of malloc, calloc, realloc and their aligned kin (which
+# operator new calls), added up over its processes (see profile). A
+# profile names a function at its first mention, "cfn=(7) malloc", and by
+# its number alone after that.
+allocations() {
+  profile "$@"
+  awk '
+    FNR == 1 { delete name }
+    /^c?fn=\(/ {
+      rest = $0; sub(/^c?fn=/, "", rest)
+      key = rest; sub(/\).*/, ")", key)
+      label = rest; sub(/^\([0-9]+\) ?/, "", label)
+      if (label != "") name[key] = label
+      if ($0 ~ /^cfn=/) callee = key
+    }
+    /^calls=/ {
+      count = $0; sub(/^calls=/, "", count); sub(/ .*/, "", count)
+      if (name[callee] ~ /^(malloc|calloc|realloc|aligned_alloc|posix_memalign|memalign)$/)
+        total += count
+    }
+    END { print total + 0 }' "$work"/callgrind.out.*
 }
 
 # median: the median of the numbers on standard input, one a line.
