@@ -22,6 +22,9 @@ namespace {
 constexpr std::string_view kReturnType = "QualifiedName ";
 constexpr std::string_view kNamingFunction = "suite_name_";
 constexpr std::string_view kUnnamedNamespaces[] = {"{anonymous}", "(anonymous namespace)"};
+// The unnamed namespace of the naming function itself, which every
+// qualified name ends with: dropped whole, before the namespaces are read.
+constexpr std::string_view kNamingNamespaces[] = {"{anonymous}::", "(anonymous namespace)::"};
 
 std::string_view view_of(detail::Text text) { return {text.data, text.size}; }
 
@@ -54,6 +57,9 @@ void append_case_name(std::string& out, std::string_view qualified_name,
   if (const std::size_t start = scope.find(kReturnType); start != std::string_view::npos)
     scope.remove_prefix(start + kReturnType.size());
   scope = scope.substr(0, scope.rfind(kNamingFunction));
+  for (const std::string_view naming_namespace : kNamingNamespaces) {
+    if (scope.ends_with(naming_namespace)) scope.remove_suffix(naming_namespace.size());
+  }
   // What is left is "a::b::", each namespace followed by "::".
   while (!scope.empty()) {
     const std::size_t end = scope.find("::");
